@@ -1,0 +1,17 @@
+#pragma once
+// Korvex's simulation engine: plain C++, no widget kit.
+//
+//   state.h            TEnchantState, the one record of settings and counters
+//   log.h              TLogRun / TLogSink, the runs every view is written with
+//   random.h           TRandom and the process's generator
+//   press.h            enchant_press and its three outcomes
+//   status.h           statusinfo, the status window's summary
+//   settings_editor.h  TSettingsEditor, the settings window's rules
+
+#include "engine/log.h"
+#include "engine/press.h"
+#include "engine/random.h"
+#include "engine/settings_editor.h"
+#include "engine/state.h"
+#include "engine/status.h"
+#include "engine/text.h"

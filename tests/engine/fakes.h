@@ -1,0 +1,102 @@
+#pragma once
+// Test doubles for the engine's two seams: the view runs are written to, and
+// the random source of the risky enchant.
+
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace korvex {
+
+inline std::string utf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Lets GoogleTest print a run readably when an expectation fails.
+inline void PrintTo(const TLogRun& run, std::ostream* os)
+{
+    *os << '{' << '"' << utf8(run.text) << '"' << ", ";
+    if (run.color)
+        *os << "rgb(" << int{run.color->red} << ',' << int{run.color->green} << ','
+            << int{run.color->blue} << ')';
+    else
+        *os << "default";
+    *os << (run.bold ? ", bold}" : ", regular}");
+}
+
+// Keeps what a view would show, as runs since the last clear.
+class RecordingSink final : public TLogSink {
+public:
+    void append_run(const TLogRun& run) override { runs.push_back(run); }
+    void clear_log() override
+    {
+        runs.clear();
+        ++clears;
+    }
+
+    std::vector<TLogRun> runs;
+    int clears = 0;
+};
+
+class DiscardingSink final : public TLogSink {
+public:
+    void append_run(const TLogRun&) override {}
+    void clear_log() override {}
+};
+
+// Hands out the draws a test scripted, and fails the test on a draw it did
+// not expect: the safe and at-maximum outcomes must not draw at all.
+class ScriptedRandom final : public TRandom {
+public:
+    explicit ScriptedRandom(std::vector<std::uint32_t> draws = {})
+        : draws_(draws.begin(), draws.end())
+    {
+    }
+
+    std::uint32_t below(std::uint32_t bound) override
+    {
+        EXPECT_EQ(bound, 100u);
+        if (draws_.empty()) {
+            ADD_FAILURE() << "unexpected draw";
+            return 0;
+        }
+        const std::uint32_t draw = draws_.front();
+        draws_.pop_front();
+        return draw;
+    }
+
+    bool exhausted() const { return draws_.empty(); }
+
+private:
+    std::deque<std::uint32_t> draws_;
+};
+
+} // namespace korvex
