@@ -1,0 +1,488 @@
+// End-to-end flows through the real windows, found by object name and driven
+// by keys and clicks as a user would. Each function builds its own shell.
+
+#include "ui/Shell.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <deque>
+
+namespace {
+
+using namespace korvex;
+
+// Draws the test hands out, one per risky press; the safe and at-maximum
+// outcomes draw nothing.
+class ScriptedRandom final : public TRandom {
+public:
+    std::uint32_t below(std::uint32_t) override
+    {
+        if (draws.empty()) {
+            qWarning("unexpected draw");
+            return 0;
+        }
+        const std::uint32_t draw = draws.front();
+        draws.pop_front();
+        return draw;
+    }
+    std::deque<std::uint32_t> draws;
+};
+
+// The named control of `window` itself, not of a tool window it owns.
+template <typename T>
+T* control(QWidget& window, const char* name)
+{
+    for (T* found : window.findChildren<T*>(QString::fromLatin1(name)))
+        if (found->window() == &window)
+            return found;
+    qFatal("no control %s in %s", name, qPrintable(window.objectName()));
+}
+
+struct Fragment {
+    QString text;
+    QColor color;
+    bool bold;
+};
+
+// The view's text as styled fragments, in order; block ends are not listed.
+QList<Fragment> fragments(const QPlainTextEdit& view)
+{
+    QList<Fragment> out;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            out.append({f.text(), f.charFormat().foreground().color(),
+                        f.charFormat().fontWeight() >= QFont::Bold});
+        }
+    return out;
+}
+
+const QColor aqua(0, 255, 255), white(255, 255, 255), gray(128, 128, 128), yellow(255, 255, 0);
+
+class Windows : public QObject {
+    Q_OBJECT
+
+    ScriptedRandom random;
+    std::unique_ptr<AppShell> shell;
+
+    TForm1& form1() { return shell->form1(); }
+    QPlainTextEdit* log() { return control<QPlainTextEdit>(form1(), "RichEdit1"); }
+    QProgressBar* bar() { return control<QProgressBar>(form1(), "ProgressBar1"); }
+    void click(QWidget& window, const char* button)
+    {
+        QTest::mouseClick(control<QToolButton>(window, button), Qt::LeftButton);
+    }
+    void press(Qt::Key key = Qt::Key_Space) { QTest::keyClick(log(), key); }
+
+    // Replaces a field's text the way a user does: select all, then type.
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+    }
+
+    void open_settings(QWidget*& form3)
+    {
+        click(form1(), "Btn_Settings");
+        form3 = &shell->form3();
+        QVERIFY(form3->isVisible());
+        form3->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form3));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        random.draws.clear();
+        shell = std::make_unique<AppShell>(random);
+        form1().show();
+        form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&form1()));
+    }
+    void cleanup() { shell.reset(); }
+
+    void openingText()
+    {
+        QCOMPARE(form1().windowTitle(), QStringLiteral("Korvex 1.0 • Enchant Simulator • by brannox"));
+        QCOMPARE(form1().size(), QSize(519, 218));
+        QCOMPARE(log()->toPlainText(),
+                 QStringLiteral("Welcome to Korvex 1.0\n\n"
+                                "This program is an enchant simulator made by brannox\n"
+                                "Status -> Check things like how many times you succeded and failed\n"
+                                "Settings -> Change the enchant options like the rate, safe and max\n\n"
+                                "Click on the Enchant button or you can just press ENTER/SPACEBAR\n\n"));
+        const QList<Fragment> runs = fragments(*log());
+        QCOMPARE(runs.size(), 5);
+        QCOMPARE(runs[0].color, aqua);
+        for (int i = 1; i < runs.size(); ++i)
+            QCOMPARE(runs[i].color, white);
+        for (const Fragment& run : runs)
+            QVERIFY(run.bold);
+        QCOMPARE(log()->palette().color(QPalette::Base), QColor(36, 36, 36));
+        QCOMPARE(log()->palette().color(QPalette::Text), gray);
+        QVERIFY(log()->isReadOnly());
+        QCOMPARE(bar()->value(), 0);
+        QCOMPARE(bar()->toolTip(), QStringLiteral("0%"));
+        QTRY_COMPARE(QApplication::focusWidget(), log());
+
+        const QCursor pointer = form1().cursor();
+        QCOMPARE(pointer.pixmap().size(), QSize(32, 32));
+        QCOMPARE(pointer.hotSpot(), QPoint(0, 0));
+        QCOMPARE(log()->viewport()->cursor().pixmap().cacheKey(), pointer.pixmap().cacheKey());
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Korvex"));
+        QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
+        QVERIFY(!shell->form2().isVisible());
+        QVERIFY(!shell->form3().isVisible());
+    }
+
+    // The fixed layouts hold with the font at hand: every caption fits its
+    // control and every control lies inside its parent.
+    void nothingIsClipped()
+    {
+        for (QWidget* window : {static_cast<QWidget*>(&form1()),
+                                static_cast<QWidget*>(&shell->form2()),
+                                static_cast<QWidget*>(&shell->form3())}) {
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                if (widget->window() != window || widget->parentWidget() == nullptr)
+                    continue;
+                const QString name = window->objectName() + QLatin1Char('.') + widget->objectName();
+                const bool placed = widget->parentWidget() == window ||
+                                    qobject_cast<QGroupBox*>(widget->parentWidget());
+                if (placed)
+                    QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()),
+                             qPrintable(name));
+                if (auto* label = qobject_cast<QLabel*>(widget))
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                             qPrintable(name));
+                if (auto* button = qobject_cast<QToolButton*>(widget); button && !button->text().isEmpty()) {
+                    // icon, a 4 px gap and the caption, inside a 3 px frame margin
+                    const int needed = button->iconSize().width() + 4 +
+                                       button->fontMetrics().horizontalAdvance(button->text()) + 2 * 3;
+                    QVERIFY2(needed <= button->width(), qPrintable(name));
+                }
+                if (auto* group = qobject_cast<QGroupBox*>(widget))
+                    QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) + 12 <=
+                                 group->width(),
+                             qPrintable(name));
+            }
+        }
+    }
+
+    void pressesByKeyboardAndMouse()
+    {
+        random.draws = {0, 99};
+        press(Qt::Key_Space);
+        QCOMPARE(log()->toPlainText(),
+                 QStringLiteral("Your Bow of Peril has been successfully enchanted\n"));
+        QCOMPARE(bar()->value(), 6);
+        press(Qt::Key_Return);
+        QCOMPARE(bar()->value(), 12);
+        click(form1(), "Btn_Enchant");
+        QCOMPARE(bar()->value(), 19);
+        QCOMPARE(bar()->toolTip(), QStringLiteral("19%"));
+        QCOMPARE(QApplication::focusWidget(), log()); // buttons never take the focus
+
+        press(Qt::Key_Enter); // the keypad's Enter: first risky press, a record
+        QCOMPARE(bar()->value(), 25);
+        const QList<Fragment> runs = fragments(*log());
+        QCOMPARE(runs.size(), 5);
+        QCOMPARE(runs[3].text, QStringLiteral("Your +3 Bow of Peril has been successfully enchanted "));
+        QCOMPARE(runs[3].color, gray);
+        QCOMPARE(runs[4].text, QStringLiteral("• Record"));
+        QCOMPARE(runs[4].color, aqua);
+        for (const Fragment& run : runs)
+            QVERIFY(!run.bold);
+
+        press(Qt::Key_Space); // draw 99: crystallized
+        QCOMPARE(fragments(*log()).last().text,
+                 QStringLiteral("The enchantment has failed! Your +4 Bow of Peril has been crystallized"));
+        QCOMPARE(fragments(*log()).last().color, yellow);
+        QCOMPARE(bar()->value(), 0);
+        QCOMPARE(bar()->toolTip(), QStringLiteral("0%"));
+        QCOMPARE(form1().state().total_count, 5);
+        QVERIFY(random.draws.empty());
+    }
+
+    void otherKeysChangeNothing()
+    {
+        const QString opening = log()->toPlainText();
+        QTest::keyClicks(log(), QStringLiteral("ab1\t"));
+        QTest::keyClick(log(), Qt::Key_Backspace);
+        QTest::keyClick(log(), Qt::Key_Escape);
+        QTest::keyClick(log(), Qt::Key_Down);
+        QCOMPARE(log()->toPlainText(), opening);
+        QCOMPARE(form1().state().total_count, 0);
+
+        // Copying a selection still works.
+        log()->selectAll();
+        QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(form1().state().total_count, 0);
+        QVERIFY(log()->textCursor().hasSelection());
+    }
+
+    void clearEmptiesTheLog()
+    {
+        press();
+        press();
+        click(form1(), "Btn_Clear");
+        QCOMPARE(log()->toPlainText(), QString());
+        QCOMPARE(form1().state().enchant_level, 2);
+
+        press();
+        QCOMPARE(log()->toPlainText(),
+                 QStringLiteral("Your +2 Bow of Peril has been successfully enchanted\n"));
+        QCOMPARE(bar()->value(), 19);
+
+        // Clearing the opening text does not count as the first press.
+        shell = std::make_unique<AppShell>(random);
+        click(form1(), "Btn_Clear");
+        QVERIFY(form1().state().opening_text_shown);
+        press();
+        QCOMPARE(log()->toPlainText(),
+                 QStringLiteral("Your Bow of Peril has been successfully enchanted\n"));
+    }
+
+    void statusSnapshotAndReset()
+    {
+        random.draws = {0, 99};
+        for (int i = 0; i < 5; ++i)
+            press();
+        click(form1(), "Btn_Status");
+        TForm2& form2 = shell->form2();
+        QVERIFY(form2.isVisible());
+        QCOMPARE(form2.windowTitle(), QStringLiteral("Korvex • Status"));
+        QCOMPARE(form2.size(), QSize(264, 158));
+        auto* report = control<QPlainTextEdit>(form2, "RichEdit1");
+        const QString five = QStringLiteral("Enchant Record: +4\nEnchant Rate: 67%\nSafe Enchant: +3\n"
+                                            "Success (safe included): 4\nFail: 1\nTotal: 5\n");
+        QCOMPARE(report->toPlainText(), five);
+        const QList<Fragment> runs = fragments(*report);
+        QCOMPARE(runs[0].text, QStringLiteral("Enchant Record: "));
+        QVERIFY(runs[0].bold);
+        QVERIFY(!runs[1].bold);
+        QVERIFY(!control<QLabel>(form2, "Label8")->isEnabled());
+
+        // A snapshot: presses meanwhile, or asking for the window again, change nothing.
+        press();
+        click(form1(), "Btn_Status");
+        QCOMPARE(report->toPlainText(), five);
+
+        click(form2, "SpeedButton1");
+        QCOMPARE(report->toPlainText(),
+                 QStringLiteral("Enchant Record: N/A\nEnchant Rate: 67%\nSafe Enchant: +3\n"
+                                "Success (safe included): 0\nFail: 0\nTotal: 0\n"));
+        QCOMPARE(form1().state().enchant_level, 1); // the item keeps its level
+
+        click(form2, "Btn_Close");
+        QVERIFY(!form2.isVisible());
+        press();
+        click(form1(), "Btn_Status");
+        QVERIFY(report->toPlainText().endsWith(QStringLiteral("Total: 1\n")));
+        form2.close(); // the close box hides, like Close
+        QVERIFY(!form2.isVisible());
+        QVERIFY(form1().isVisible());
+    }
+
+    void settingsFieldRules()
+    {
+        QWidget* form3 = nullptr;
+        open_settings(form3);
+        QCOMPARE(form3->windowTitle(), QStringLiteral("Korvex • Settings"));
+        QCOMPARE(form3->size(), QSize(264, 154));
+        auto* edit1 = control<QLineEdit>(*form3, "Edit1");
+        auto* edit2 = control<QLineEdit>(*form3, "Edit2");
+        auto* edit3 = control<QLineEdit>(*form3, "Edit3");
+        auto* edit4 = control<QLineEdit>(*form3, "Edit4");
+        auto* rate = control<QProgressBar>(*form3, "ProgressBar1");
+        auto* safe = control<QProgressBar>(*form3, "ProgressBar2");
+        QCOMPARE(edit1->text(), QStringLiteral("Bow of Peril"));
+        QCOMPARE(edit2->text(), QStringLiteral("67"));
+        QCOMPARE(edit3->text(), QStringLiteral("3"));
+        QCOMPARE(edit4->text(), QStringLiteral("16"));
+        QCOMPARE(rate->value(), 67);
+        QCOMPARE(safe->value(), 18);
+
+        type(edit2, QStringLiteral("150"));
+        QCOMPARE(edit2->text(), QStringLiteral("100"));
+        QCOMPARE(rate->value(), 100);
+        type(edit4, QStringLiteral("70000"));
+        QCOMPARE(edit4->text(), QStringLiteral("65535"));
+        QCOMPARE(safe->value(), 0);
+        type(edit4, QStringLiteral("2"));
+        QCOMPARE(safe->value(), 0); // max below safe: the preview stays
+
+        // Digits only, and no more than the field's length.
+        type(edit3, QStringLiteral("a-1x"));
+        QCOMPARE(edit3->text(), QStringLiteral("1"));
+        type(edit3, QStringLiteral("1234567"));
+        QCOMPARE(edit3->text(), QStringLiteral("12345"));
+        edit3->selectAll();
+        edit3->insert(QStringLiteral("4 2")); // a paste with a blank is refused whole
+        QCOMPARE(edit3->text(), QStringLiteral("12345"));
+
+        // Leaving an emptied field brings back the stored value.
+        edit1->setFocus();
+        QTRY_VERIFY(edit1->hasFocus());
+        type(edit1, QString());
+        QTest::keyClick(edit1, Qt::Key_Tab);
+        QTRY_VERIFY(edit2->hasFocus());
+        QCOMPARE(edit1->text(), QStringLiteral("Bow of Peril"));
+        type(edit2, QString());
+        QTest::keyClick(edit2, Qt::Key_Tab);
+        QTRY_VERIFY(edit3->hasFocus());
+        QCOMPARE(edit2->text(), QStringLiteral("67"));
+        QCOMPARE(rate->value(), 67);
+
+        // Close stores nothing; the next showing starts from the state.
+        click(*form3, "Btn_Close");
+        QVERIFY(!form3->isVisible());
+        QCOMPARE(form1().state().max_enchant, 16);
+        open_settings(form3);
+        QCOMPARE(edit3->text(), QStringLiteral("3"));
+        QCOMPARE(edit4->text(), QStringLiteral("16"));
+        QCOMPARE(safe->value(), 18);
+    }
+
+    void settingsRefusalAndStore()
+    {
+        for (int i = 0; i < 3; ++i)
+            press();
+        QWidget* form3 = nullptr;
+        open_settings(form3);
+        QString caption, text;
+        int boxes = 0;
+        shell->form3().message_box().set_handler(
+            [&](QWidget*, const QString& c, const QString& t) {
+                caption = c;
+                text = t;
+                ++boxes;
+            });
+        auto* edit1 = control<QLineEdit>(*form3, "Edit1");
+        auto* edit3 = control<QLineEdit>(*form3, "Edit3");
+        auto* edit4 = control<QLineEdit>(*form3, "Edit4");
+        type(edit1, QStringLiteral("Staff of Ages"));
+        type(edit3, QStringLiteral("5"));
+        type(edit4, QStringLiteral("4"));
+
+        click(*form3, "Btn_OK");
+        QCOMPARE(boxes, 1);
+        QCOMPARE(caption, QStringLiteral("Korvex"));
+        QCOMPARE(text, QStringLiteral("Safe enchant cannot be higher than max enchant, duh! ~:)"));
+        QVERIFY(form3->isVisible());
+        QCOMPARE(edit3->text(), QStringLiteral("5"));
+        QCOMPARE(form1().state().max_enchant, 16);
+        QCOMPARE(form1().state().total_count, 3);
+
+        type(edit4, QStringLiteral("5"));
+        click(*form3, "Btn_OK");
+        QCOMPARE(boxes, 1);
+        QVERIFY(!form3->isVisible());
+        const TEnchantState& state = form1().state();
+        QCOMPARE(state.item_name, u"Staff of Ages");
+        QCOMPARE(state.safe_enchant, 5);
+        QCOMPARE(state.max_enchant, 5);
+        QCOMPARE(state.total_count, 0);
+        QCOMPARE(state.record_level, 0);
+        QCOMPARE(state.enchant_level, 3); // OK does not touch the level
+
+        // The next press uses the new settings: safe up to 5, the last one
+        // reaching the maximum without a congratulation.
+        press();
+        press();
+        QCOMPARE(log()->toPlainText().section(QLatin1Char('\n'), -2, -2),
+                 QStringLiteral("Your +4 Staff of Ages has been successfully enchanted"));
+        QCOMPARE(bar()->value(), 100);
+
+        open_settings(form3);
+        QCOMPARE(edit1->text(), QStringLiteral("Staff of Ages"));
+        QCOMPARE(edit4->text(), QStringLiteral("5"));
+    }
+
+    void spinControl()
+    {
+        QWidget* form3 = nullptr;
+        open_settings(form3);
+        auto* edit2 = control<QLineEdit>(*form3, "Edit2");
+        auto* updown = control<QWidget>(*form3, "UpDown1");
+        auto* up = updown->findChild<QToolButton*>(QStringLiteral("UpArrow"));
+        auto* down = updown->findChild<QToolButton*>(QStringLiteral("DownArrow"));
+        auto* rate = control<QProgressBar>(*form3, "ProgressBar1");
+
+        type(edit2, QStringLiteral("99"));
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(edit2->text(), QStringLiteral("100"));
+        QCOMPARE(rate->value(), 100);
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(edit2->text(), QStringLiteral("100"));
+        QTest::keyClick(edit2, Qt::Key_Down);
+        QTest::keyClick(edit2, Qt::Key_Down);
+        QCOMPARE(edit2->text(), QStringLiteral("98"));
+        QCOMPARE(rate->value(), 98);
+        type(edit2, QStringLiteral("0"));
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(edit2->text(), QStringLiteral("0"));
+        QTest::keyClick(edit2, Qt::Key_Up);
+        QCOMPARE(edit2->text(), QStringLiteral("1"));
+        QCOMPARE(rate->value(), 1);
+    }
+
+    void mendedFaultsThroughTheWindows()
+    {
+        QWidget* form3 = nullptr;
+        // Max lowered below the item's level: the next press fails and counts.
+        for (int i = 0; i < 3; ++i)
+            press();
+        open_settings(form3);
+        type(control<QLineEdit>(*form3, "Edit3"), QStringLiteral("0"));
+        type(control<QLineEdit>(*form3, "Edit4"), QStringLiteral("2"));
+        click(*form3, "Btn_OK");
+        QVERIFY(!form3->isVisible());
+        press();
+        QCOMPARE(fragments(*log()).last().text,
+                 QStringLiteral("The enchantment has failed! Your +3 Bow of Peril has been crystallized"));
+        QCOMPARE(bar()->value(), 0);
+
+        // Low safe levels are risky levels, not presses that do nothing.
+        random.draws = {0};
+        press();
+        QCOMPARE(form1().state().enchant_level, 1);
+        QCOMPARE(bar()->value(), 50);
+        const TEnchantState& state = form1().state();
+        QCOMPARE(state.success_count + state.fail_count, state.total_count);
+
+        // Safe 0 and max 0: a full preview and a full bar, no division by zero.
+        open_settings(form3);
+        type(control<QLineEdit>(*form3, "Edit4"), QStringLiteral("0"));
+        QCOMPARE(control<QProgressBar>(*form3, "ProgressBar2")->value(), 100);
+        click(*form3, "Btn_OK");
+        press();
+        QCOMPARE(bar()->value(), 100);
+        QCOMPARE(bar()->toolTip(), QStringLiteral("100%"));
+    }
+
+    void closingTheMainWindowEndsTheProgram()
+    {
+        QTimer::singleShot(0, &form1(), [&] {
+            click(form1(), "Btn_Status"); // a tool window stays open
+            form1().close();
+        });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+        QCOMPARE(shell->run(), 0); // 1 would mean the loop had to be stopped
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(Windows)
+#include "windows_test.moc"

@@ -1,0 +1,132 @@
+#include "ui/Look.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace korvex::ui {
+namespace {
+
+// Debian ships a Tahoma-metric font with its Windows compatibility layer but
+// does not register it with fontconfig; the layouts were measured with those
+// metrics, so prefer it over a sans of different widths. Only the regular
+// face: the bold file that comes with it is hardly heavier at 8 pt, while
+// the emboldened regular face reads as bold.
+const char* const bundled_tahoma[] = {
+    "/usr/share/wine/fonts/tahoma.ttf",
+};
+
+QString load_font_family()
+{
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        return QStringLiteral("Tahoma");
+    QString family;
+    for (const char* path : bundled_tahoma) {
+        const QString file = QString::fromLatin1(path);
+        if (!QFile::exists(file))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(file);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (family.isEmpty() && !families.isEmpty())
+            family = families.constFirst();
+    }
+    if (family.isEmpty())
+        family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return family;
+}
+
+QString& font_family()
+{
+    static QString family;
+    return family;
+}
+
+} // namespace
+
+void apply_look()
+{
+    // Fusion draws the same on every platform, so the fixed layouts fit
+    // everywhere.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+
+    font_family() = load_font_family();
+    QFont font(font_family(), 8);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/korvex-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+
+    // The title captions every message box.
+    QApplication::setApplicationName(QStringLiteral("Korvex"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+}
+
+QString ui_font_family()
+{
+    return font_family().isEmpty() ? QApplication::font().family() : font_family();
+}
+
+QToolButton* flat_button(QWidget* parent, const char* name, const QString& caption,
+                         const QString& icon, const QRect& geometry)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setIcon(QIcon(QStringLiteral(":/%1.png").arg(icon)));
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLabel* fitted_label(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                     bool bold)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    label->setGeometry(geometry);
+    label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
+    return label;
+}
+
+QProgressBar* small_progress_bar(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setGeometry(geometry);
+    return bar;
+}
+
+void centre_on_screen(QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+} // namespace korvex::ui

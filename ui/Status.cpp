@@ -1,0 +1,58 @@
+#include "ui/Status.h"
+
+#include "engine/status.h"
+#include "ui/GroupFrame.h"
+#include "ui/Look.h"
+#include "ui/Pointers.h"
+#include "ui/RunView.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace korvex
+{
+
+TForm2::TForm2(TEnchantState& state, QWidget* parent)
+    : ToolWindow(parent, "Form2", QStringLiteral("Korvex \u2022 Status"), QSize(264, 158)),
+      state_(state)
+{
+    GroupBox1 =
+        new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Status"), QRect(7, 2, 250, 127));
+
+    RichEdit1 = new ui::RunView(GroupBox1);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(8, 17, 233, 96);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    Label8 = ui::fitted_label(this, "Label8", QStringLiteral("Made by brannox"),
+                              QRect(7, 132, 77, 13), false);
+    Label8->setEnabled(false);
+
+    SpeedButton1 = ui::flat_button(this, "SpeedButton1", QStringLiteral("Reset"),
+                                   QStringLiteral("reset"), QRect(105, 132, 73, 22));
+    Btn_Close = ui::flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
+                                QRect(184, 132, 73, 22));
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
+    connect(Btn_Close, &QToolButton::clicked, this, &TForm2::Btn_CloseClick);
+}
+
+void TForm2::FormShow()
+{
+    ui::assign_pointer(*this, ui::custom_pointer);
+    ui::assign_pointer(*GroupBox1, ui::custom_pointer);
+    statusinfo(state_, *RichEdit1);
+}
+
+void TForm2::SpeedButton1Click()
+{
+    status_reset(state_, *RichEdit1);
+}
+
+void TForm2::Btn_CloseClick()
+{
+    hide();
+}
+
+} // namespace korvex

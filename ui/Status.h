@@ -1,0 +1,39 @@
+#pragma once
+// The status window: a snapshot of record, rate, safe level and counters,
+// composed when the window opens and on Reset, not followed afterwards.
+
+#include "engine/state.h"
+#include "ui/ToolWindow.h"
+
+class QGroupBox;
+class QLabel;
+class QToolButton;
+
+namespace korvex {
+
+namespace ui {
+class RunView;
+}
+
+class TForm2 final : public ui::ToolWindow {
+    Q_OBJECT
+
+public:
+    TForm2(TEnchantState& state, QWidget* parent);
+
+protected:
+    void FormShow() override;
+    void Btn_CloseClick() override;
+
+private:
+    void SpeedButton1Click();
+
+    TEnchantState& state_;
+    QGroupBox* GroupBox1;
+    ui::RunView* RichEdit1;
+    QLabel* Label8;
+    QToolButton* SpeedButton1;
+    QToolButton* Btn_Close;
+};
+
+} // namespace korvex

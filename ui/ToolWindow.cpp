@@ -1,0 +1,49 @@
+#include "ui/ToolWindow.h"
+
+#include "ui/Look.h"
+#include "ui/Pointers.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+namespace korvex::ui {
+
+ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption,
+                       const QSize& size)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setFixedSize(size);
+    install_custom_pointer();
+    centre_on_screen(*this);
+}
+
+void ToolWindow::present()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    show();
+    activateWindow();
+}
+
+void ToolWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window system's own show (after un-minimising, say) is no new opening.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void ToolWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box only hides, like the Close button.
+    Btn_CloseClick();
+    event->accept();
+}
+
+} // namespace korvex::ui

@@ -1,0 +1,28 @@
+#pragma once
+// What the status and settings windows share: a fixed-size tool window with
+// a close box only, centred on the screen, hidden rather than destroyed, and
+// brought to the front when asked for while it is open.
+
+#include <QWidget>
+
+namespace korvex::ui {
+
+class ToolWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    ToolWindow(QWidget* parent, const char* name, const QString& caption, const QSize& size);
+
+    // Shows the window, or only raises it when it is open already.
+    void present();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // Run when the window becomes visible, and when its close box is used.
+    virtual void FormShow() = 0;
+    virtual void Btn_CloseClick() = 0;
+};
+
+} // namespace korvex::ui

@@ -1,0 +1,159 @@
+#include "ui/Unit1.h"
+
+#include "ui/GroupFrame.h"
+#include "ui/Look.h"
+#include "ui/Pointers.h"
+#include "ui/RunView.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace korvex {
+namespace {
+
+const QColor log_background(colors::log_background.red, colors::log_background.green,
+                            colors::log_background.blue);
+const QColor log_text(colors::gray.red, colors::gray.green, colors::gray.blue);
+
+} // namespace
+
+TForm1::TForm1(TRandom& random, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      random_(random)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Korvex 1.0 \u2022 Enchant Simulator \u2022 by brannox"));
+    setFixedSize(519, 218);
+
+    GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Enchant Simulator"),
+                                   QRect(6, 3, 507, 210));
+
+    RichEdit1 = new ui::RunView(GroupBox1);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(10, 17, 487, 165);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setLayoutDirection(Qt::LeftToRight);
+    RichEdit1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    RichEdit1->set_line_limit(log_line_limit);
+    RichEdit1->setFocusPolicy(Qt::StrongFocus);
+    RichEdit1->installEventFilter(this);
+
+    ProgressBar1 = ui::small_progress_bar(GroupBox1, "ProgressBar1", QRect(10, 192, 77, 10));
+
+    Btn_Enchant = ui::flat_button(GroupBox1, "Btn_Enchant", QStringLiteral("Enchant"),
+                                  QStringLiteral("enchant"), QRect(92, 185, 73, 22));
+    QFont bold = Btn_Enchant->font();
+    bold.setBold(true);
+    Btn_Enchant->setFont(bold);
+    Btn_Clear = ui::flat_button(GroupBox1, "Btn_Clear", QStringLiteral("Clear"),
+                                QStringLiteral("clear"), QRect(171, 185, 73, 22));
+    Btn_Status = ui::flat_button(GroupBox1, "Btn_Status", QStringLiteral("Status"),
+                                 QStringLiteral("status"), QRect(249, 185, 75, 22));
+    Btn_Settings = ui::flat_button(GroupBox1, "Btn_Settings", QStringLiteral("Settings"),
+                                   QStringLiteral("settings"), QRect(336, 185, 75, 22));
+    Btn_Exit = ui::flat_button(GroupBox1, "Btn_Exit", QStringLiteral("Exit"),
+                               QStringLiteral("exit"), QRect(424, 185, 73, 22));
+
+    connect(Btn_Enchant, &QToolButton::clicked, this, &TForm1::Btn_EnchantClick);
+    connect(Btn_Clear, &QToolButton::clicked, this, &TForm1::Btn_ClearClick);
+    connect(Btn_Status, &QToolButton::clicked, this, &TForm1::statusRequested);
+    connect(Btn_Settings, &QToolButton::clicked, this, &TForm1::settingsRequested);
+    connect(Btn_Exit, &QToolButton::clicked, this, &TForm1::Btn_ExitClick);
+
+    setFocusProxy(RichEdit1);
+    FormCreate();
+    ui::centre_on_screen(*this);
+}
+
+void TForm1::FormCreate()
+{
+    ui::install_custom_pointer();
+
+    QPalette palette = RichEdit1->palette();
+    palette.setColor(QPalette::Base, log_background);
+    palette.setColor(QPalette::Text, log_text);
+    RichEdit1->setPalette(palette);
+
+    // state_ starts from its defaults as a member.
+    show_progress(0);
+    state_.opening_text_shown = true;
+    entrancemsg(*RichEdit1);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm1::FormShow()
+{
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(GroupBox1),
+                            static_cast<QWidget*>(RichEdit1),
+                            static_cast<QWidget*>(ProgressBar1)})
+        ui::assign_pointer(*widget, ui::custom_pointer);
+    RichEdit1->setFocus();
+}
+
+void TForm1::show_progress(int percent)
+{
+    // The bar shows values past its range as full; its hint reads the bar.
+    ProgressBar1->setValue(std::clamp(percent, ProgressBar1->minimum(), ProgressBar1->maximum()));
+    ProgressBar1->setToolTip(QString::number(ProgressBar1->value()) + QLatin1Char('%'));
+}
+
+void TForm1::Btn_EnchantClick()
+{
+    show_progress(enchant_press(state_, *RichEdit1, random_));
+}
+
+void TForm1::Btn_ClearClick()
+{
+    RichEdit1->clear_log();
+}
+
+void TForm1::Btn_ExitClick()
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The main window's end is the program's end, even with a tool window
+    // still open.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RichEdit1 && event->type() == QEvent::KeyPress)
+        return RichEdit1KeyPress(*static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// Enter and Space press Enchant; every other character typed into the log is
+// swallowed. Keys that type nothing (arrows, Page Up, ...) and copying a
+// selection still reach the view. Returns whether the key was consumed.
+bool TForm1::RichEdit1KeyPress(const QKeyEvent& key)
+{
+    if (key.matches(QKeySequence::Copy) || key.matches(QKeySequence::SelectAll))
+        return false;
+    const int code = key.key();
+    if (code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Space) {
+        Btn_Enchant->click();
+        return true;
+    }
+    return !key.text().isEmpty();
+}
+
+} // namespace korvex

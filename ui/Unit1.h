@@ -1,0 +1,66 @@
+#pragma once
+// The main window: the dark enchant log, the Enchant button with its Enter
+// and Space shortcuts, the progress bar towards the maximum level, and the
+// buttons for Clear, Status, Settings and Exit. It owns the simulation state.
+
+#include "engine/press.h"
+#include "engine/random.h"
+#include "engine/state.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QKeyEvent;
+class QProgressBar;
+class QToolButton;
+
+namespace korvex {
+
+namespace ui {
+class RunView;
+}
+
+class TForm1 final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The log keeps this many of its newest lines; see README for how the
+    // figure was chosen.
+    static constexpr int log_line_limit = 100'000;
+
+    explicit TForm1(TRandom& random = default_random(), QWidget* parent = nullptr);
+
+    TEnchantState& state() { return state_; }
+    const TEnchantState& state() const { return state_; }
+
+Q_SIGNALS:
+    void statusRequested();
+    void settingsRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void Btn_EnchantClick();
+    void Btn_ClearClick();
+    void Btn_ExitClick();
+    bool RichEdit1KeyPress(const QKeyEvent& key);
+    void show_progress(int percent);
+
+    TRandom& random_;
+    TEnchantState state_;
+    QGroupBox* GroupBox1;
+    ui::RunView* RichEdit1;
+    QProgressBar* ProgressBar1;
+    QToolButton* Btn_Enchant;
+    QToolButton* Btn_Clear;
+    QToolButton* Btn_Status;
+    QToolButton* Btn_Settings;
+    QToolButton* Btn_Exit;
+};
+
+} // namespace korvex
