@@ -37,8 +37,7 @@ long resident_kib()
     return -1;
 }
 
-template <typename T>
-T& find(QWidget& window, const char* name)
+template <typename T> T& find(QWidget& window, const char* name)
 {
     for (T* found : window.findChildren<T*>(QString::fromLatin1(name)))
         if (found->window() == &window)
@@ -57,9 +56,12 @@ struct Settings {
 // Rounds cycle through these, including a maximum below the level the item
 // may stand at, a zero maximum, and typed values past what a field holds.
 const Settings rounds[] = {
-    {"Bow of Peril", "67", "3", "16"},  {"Staff", "100", "0", "5"},
-    {"Axe", "0", "0", "0"},             {"Dagger", "150", "2", "70000"},
-    {"Ring of Ages", "50", "10", "10"}, {"Sword", "90", "1", "3"},
+    {"Bow of Peril", "67", "3", "16"},
+    {"Staff", "100", "0", "5"},
+    {"Axe", "0", "0", "0"},
+    {"Dagger", "150", "2", "70000"},
+    {"Ring of Ages", "50", "10", "10"},
+    {"Sword", "90", "1", "3"},
 };
 
 bool consistent(const TEnchantState& s)

@@ -98,7 +98,8 @@ public:
         (new QPlainTextEdit(group))->setGeometry(10, 17, 487, 165);
         (new QProgressBar(group))->setGeometry(10, 192, 77, 10);
         for (int i = 0; i < 5; ++i)
-            (new QPushButton(QStringLiteral("Button"), group))->setGeometry(92 + i * 83, 185, 73, 22);
+            (new QPushButton(QStringLiteral("Button"), group))
+                ->setGeometry(92 + i * 83, 185, 73, 22);
     }
 };
 
@@ -151,7 +152,8 @@ int main(int argc, char* argv[])
     if (args.contains(QStringLiteral("--first-frame")))
         return first_frame_child(option("--first-frame", QStringLiteral("korvex")));
 
-    const std::vector<long> sizes = parse_sizes(option("--sizes", QStringLiteral("0,10000,100000,1000000")));
+    const std::vector<long> sizes =
+        parse_sizes(option("--sizes", QStringLiteral("0,10000,100000,1000000")));
     const int samples = option("--samples", QStringLiteral("1000")).toInt();
     const int starts = option("--starts", QStringLiteral("15")).toInt();
 

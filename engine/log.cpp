@@ -5,7 +5,8 @@ namespace korvex {
 void entrancemsg(TLogSink& log)
 {
     log.append_run({u"Welcome to Korvex 1.0\r\n\r\n", colors::aqua, true});
-    log.append_run({u"This program is an enchant simulator made by brannox\r\n", colors::white, true});
+    log.append_run(
+        {u"This program is an enchant simulator made by brannox\r\n", colors::white, true});
     log.append_run({u"Status -> Check things like how many times you succeded and failed\r\n",
                     colors::white, true});
     log.append_run({u"Settings -> Change the enchant options like the rate, safe and max\r\n\r\n",

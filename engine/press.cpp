@@ -8,8 +8,8 @@ namespace korvex {
 namespace {
 
 // Builds "<prefix><level> <item><suffix>", the shape of every press message.
-std::u16string message(std::u16string_view prefix, std::uint32_t level,
-                       const std::u16string& item, std::u16string_view suffix)
+std::u16string message(std::u16string_view prefix, std::uint32_t level, const std::u16string& item,
+                       std::u16string_view suffix)
 {
     std::u16string text;
     text.reserve(prefix.size() + 6 + item.size() + suffix.size());
@@ -28,8 +28,9 @@ void append(TLogSink& log, std::u16string text, const TRgb& color)
 
 void fail(TEnchantState& state, TLogSink& log)
 {
-    append(log, message(u"The enchantment has failed! Your +", state.enchant_level,
-                        state.item_name, u" has been crystallized\r\n"),
+    append(log,
+           message(u"The enchantment has failed! Your +", state.enchant_level, state.item_name,
+                   u" has been crystallized\r\n"),
            colors::yellow);
     state.enchant_level = 0;
     ++state.fail_count;
@@ -89,10 +90,7 @@ void enchant_normal(TEnchantState& state, TLogSink& log, TRandom& random)
     ++state.success_count;
 }
 
-void enchant_max(TEnchantState& state, TLogSink& log)
-{
-    fail(state, log);
-}
+void enchant_max(TEnchantState& state, TLogSink& log) { fail(state, log); }
 
 int progress_percent(const TEnchantState& state)
 {

@@ -13,9 +13,9 @@ namespace korvex {
 int enchant_press(TEnchantState& state, TLogSink& log, TRandom& random);
 
 // The three outcomes; enchant_press picks one per press.
-void enchant_safe(TEnchantState& state, TLogSink& log);    // level below the safe level
+void enchant_safe(TEnchantState& state, TLogSink& log); // level below the safe level
 void enchant_normal(TEnchantState& state, TLogSink& log, TRandom& random);
-void enchant_max(TEnchantState& state, TLogSink& log);     // level at or past the maximum
+void enchant_max(TEnchantState& state, TLogSink& log); // level at or past the maximum
 
 // The percentage enchant_press returns, for the state as it stands.
 int progress_percent(const TEnchantState& state);

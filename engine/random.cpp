@@ -22,7 +22,10 @@ TRandom& default_random()
         std::random_device device;
         const auto ticks = static_cast<std::uint64_t>(
             std::chrono::high_resolution_clock::now().time_since_epoch().count());
-        std::seed_seq seed{device(), device(), device(), device(),
+        std::seed_seq seed{device(),
+                           device(),
+                           device(),
+                           device(),
                            static_cast<std::uint32_t>(ticks),
                            static_cast<std::uint32_t>(ticks >> 32)};
         return TSeededRandom(seed);

@@ -8,19 +8,13 @@ namespace {
 constexpr std::int32_t max_rate = 100;
 constexpr std::int32_t max_level = 65535; // what a 16-bit level can hold
 
-std::size_t index(TSettingsEditor::Field field)
-{
-    return static_cast<std::size_t>(field);
-}
+std::size_t index(TSettingsEditor::Field field) { return static_cast<std::size_t>(field); }
 
 } // namespace
 
 TSettingsEditor::TSettingsEditor(TEnchantState& state) : state_(state) {}
 
-const std::u16string& TSettingsEditor::text(Field field) const
-{
-    return texts_[index(field)];
-}
+const std::u16string& TSettingsEditor::text(Field field) const { return texts_[index(field)]; }
 
 void TSettingsEditor::set_text(Field field, std::u16string text)
 {

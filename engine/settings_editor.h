@@ -20,8 +20,8 @@ public:
     enum class Field { Edit1, Edit2, Edit3, Edit4 }; // name, rate, safe, max
 
     struct TOkResult {
-        bool stored = false;     // true: the settings are stored, hide the window
-        std::u16string message;  // when refused: the text of the message box
+        bool stored = false;    // true: the settings are stored, hide the window
+        std::u16string message; // when refused: the text of the message box
     };
 
     static constexpr std::u16string_view refusal_message =

@@ -16,15 +16,15 @@ namespace korvex {
 // the next press then fails and brings it back to 0.
 struct TEnchantState {
     std::u16string item_name = u"Bow of Peril";
-    std::uint8_t enchant_rate = 67;  // percent, 0..100
-    std::uint16_t safe_enchant = 3;  // levels below this always succeed
-    std::uint16_t max_enchant = 16;  // a press at this level always fails
+    std::uint8_t enchant_rate = 67; // percent, 0..100
+    std::uint16_t safe_enchant = 3; // levels below this always succeed
+    std::uint16_t max_enchant = 16; // a press at this level always fails
     std::uint16_t enchant_level = 0;
     std::uint16_t record_level = 0;
-    std::int32_t success_count = 0;  // safe successes included
+    std::int32_t success_count = 0; // safe successes included
     std::int32_t fail_count = 0;
     std::int32_t total_count = 0;
-    bool opening_text_shown = true;  // the next press clears the log first
+    bool opening_text_shown = true; // the next press clears the log first
 
     // Zeroes the record and the three counters; the level and settings stay.
     void reset_counters();

@@ -20,10 +20,7 @@ void value(TLogSink& view, std::u16string_view prefix, std::uint64_t number,
 }
 
 // Counters only ever count up from 0.
-std::uint64_t count(std::int32_t counter)
-{
-    return static_cast<std::uint32_t>(counter);
-}
+std::uint64_t count(std::int32_t counter) { return static_cast<std::uint32_t>(counter); }
 
 } // namespace
 

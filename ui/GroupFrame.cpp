@@ -30,8 +30,8 @@ void GroupFrame::paintEvent(QPaintEvent*)
         return;
     const QRect band(6, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
     painter.fillRect(band, palette().color(QPalette::Window));
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, caption);
 }
 

@@ -13,7 +13,8 @@ namespace korvex::ui {
 
 class MessageBox {
 public:
-    using Handler = std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
+    using Handler =
+        std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
 
     MessageBox();
 

@@ -17,10 +17,7 @@ std::map<int, QCursor>& table()
 
 } // namespace
 
-void install_pointer(int number, const QCursor& pointer)
-{
-    table()[number] = pointer;
-}
+void install_pointer(int number, const QCursor& pointer) { table()[number] = pointer; }
 
 QCursor pointer(int number)
 {
@@ -31,7 +28,8 @@ QCursor pointer(int number)
 void install_custom_pointer()
 {
     const QPixmap image(QStringLiteral(":/QxCursor.png"));
-    install_pointer(custom_pointer, image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0));
+    install_pointer(custom_pointer,
+                    image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0));
 }
 
 void assign_pointer(QWidget& widget, int number)

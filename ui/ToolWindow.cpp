@@ -8,10 +8,9 @@
 
 namespace korvex::ui {
 
-ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption,
-                       const QSize& size)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
+ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption, const QSize& size)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);

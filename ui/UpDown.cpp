@@ -25,13 +25,8 @@ QToolButton* arrow(QWidget* parent, Qt::ArrowType type)
 } // namespace
 
 UpDown::UpDown(QWidget* parent, QLineEdit& buddy, int minimum, int maximum)
-    : QWidget(parent),
-      buddy_(buddy),
-      up_(arrow(this, Qt::UpArrow)),
-      down_(arrow(this, Qt::DownArrow)),
-      minimum_(minimum),
-      maximum_(maximum),
-      position_(minimum)
+    : QWidget(parent), buddy_(buddy), up_(arrow(this, Qt::UpArrow)),
+      down_(arrow(this, Qt::DownArrow)), minimum_(minimum), maximum_(maximum), position_(minimum)
 {
     up_->setObjectName(QStringLiteral("UpArrow"));
     down_->setObjectName(QStringLiteral("DownArrow"));

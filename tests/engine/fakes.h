@@ -78,8 +78,7 @@ class ScriptedRandom final : public TRandom {
 public:
     explicit ScriptedRandom(std::vector<std::uint32_t> draws = {})
         : draws_(draws.begin(), draws.end())
-    {
-    }
+    {}
 
     std::uint32_t below(std::uint32_t bound) override
     {

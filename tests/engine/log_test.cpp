@@ -15,8 +15,8 @@ TEST(OpeningText, IsFiveBoldRunsAquaThenWhite)
          true},
         {u"Settings -> Change the enchant options like the rate, safe and max\r\n\r\n",
          colors::white, true},
-        {u"Click on the Enchant button or you can just press ENTER/SPACEBAR\r\n\r\n",
-         colors::white, true},
+        {u"Click on the Enchant button or you can just press ENTER/SPACEBAR\r\n\r\n", colors::white,
+         true},
     };
     EXPECT_EQ(log.runs, expected);
     EXPECT_EQ(log.clears, 0);

@@ -60,6 +60,8 @@ TEST_P(OnePress, WritesItsMessageAndMovesLevelAndCounters)
 const std::u16string success = u" Bow of Peril has been successfully enchanted\r\n";
 const std::u16string crystallized = u" Bow of Peril has been crystallized\r\n";
 
+// One row per case reads better than the formatter's layout.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OnePress,
     testing::Values(
@@ -121,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {yellow(u"The enchantment has failed! Your +0" + crystallized)}, 0, 0, false,
                   100}),
     [](const testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Press, FirstPressClearsTheOpeningTextAndLaterOnesDoNot)
 {
@@ -165,9 +168,9 @@ TEST(Press, ProgressRoundsHalfToEven)
         std::uint16_t level, max;
         int percent;
     } const table[] = {
-        {0, 16, 0},    {1, 16, 6},   {2, 16, 12},  {3, 16, 19},     {6, 16, 38},
-        {16, 16, 100}, {1, 8, 12},   {3, 8, 38},   {5, 8, 62},      {7, 8, 88},
-        {1, 3, 33},    {2, 3, 67},   {1, 200, 0},  {3, 200, 2},     {65535, 65535, 100},
+        {0, 16, 0},    {1, 16, 6},    {2, 16, 12},   {3, 16, 19},         {6, 16, 38},
+        {16, 16, 100}, {1, 8, 12},    {3, 8, 38},    {5, 8, 62},          {7, 8, 88},
+        {1, 3, 33},    {2, 3, 67},    {1, 200, 0},   {3, 200, 2},         {65535, 65535, 100},
         {0, 0, 100},   {20, 10, 200}, {1, 65535, 0}, {65535, 1, 6553500},
     };
     for (const auto& row : table) {

@@ -52,13 +52,13 @@ TEST_P(Typing, ClampsAndUpdatesPreviews)
 INSTANTIATE_TEST_SUITE_P(
     Fields, Typing,
     testing::Values(
-        TypingCase{"RateAbove100ClampsAtOnce", Field::Edit2, {u"1", u"15", u"150"}, u"100", 100,
-                   18},
+        TypingCase{
+            "RateAbove100ClampsAtOnce", Field::Edit2, {u"1", u"15", u"150"}, u"100", 100, 18},
         TypingCase{"RateEmptyKeepsPreview", Field::Edit2, {u"5", u""}, u"", 5, 18},
         TypingCase{"RateZero", Field::Edit2, {u"0"}, u"0", 0, 18},
         TypingCase{"MaxAbove65535Clamps", Field::Edit4, {u"70000"}, u"65535", 67, 0},
-        TypingCase{"SafeAbove65535ClampsAndFreezesPreview", Field::Edit3, {u"99999"}, u"65535",
-                   67, 18},
+        TypingCase{
+            "SafeAbove65535ClampsAndFreezesPreview", Field::Edit3, {u"99999"}, u"65535", 67, 18},
         TypingCase{"MaxBelowSafeFreezesPreview", Field::Edit4, {u"1", u"2"}, u"2", 67, 18},
         TypingCase{"MaxEqualToSafeIsFull", Field::Edit4, {u"3"}, u"3", 67, 100},
         TypingCase{"SafeHalfOfMax", Field::Edit3, {u"8"}, u"8", 67, 50},
@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Text that is no number (pasted) or too long for 32 bits reads as empty.
         TypingCase{"PastedLettersAreIgnored", Field::Edit2, {u"8x"}, u"8x", 67, 18},
         TypingCase{"PastedSignIsIgnored", Field::Edit3, {u"-5"}, u"-5", 67, 18},
-        TypingCase{"HugeNumberIsIgnored", Field::Edit4, {u"99999999999"}, u"99999999999", 67,
-                   18}),
+        TypingCase{"HugeNumberIsIgnored", Field::Edit4, {u"99999999999"}, u"99999999999", 67, 18}),
     [](const testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsEditor, SafeAndMaxBothZeroPreviewFull)
@@ -95,7 +94,7 @@ TEST_F(SettingsEditor, LeavingAnEmptyOrUnreadableFieldRefillsItFromTheState)
     EXPECT_EQ(text(Field::Edit2), u"40");
     EXPECT_EQ(text(Field::Edit3), u"3");
     EXPECT_EQ(text(Field::Edit4), u"20"); // a readable field stays
-    EXPECT_EQ(editor.rate_preview(), 40);  // refills run the change rules
+    EXPECT_EQ(editor.rate_preview(), 40); // refills run the change rules
     EXPECT_EQ(editor.safe_preview(), 15);
 }
 

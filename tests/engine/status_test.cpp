@@ -4,8 +4,7 @@ namespace korvex {
 namespace {
 
 std::vector<TLogRun> report(std::u16string record, std::u16string rate, std::u16string safe,
-                            std::u16string successes, std::u16string failures,
-                            std::u16string total)
+                            std::u16string successes, std::u16string failures, std::u16string total)
 {
     auto label = [](std::u16string text) { return TLogRun{std::move(text), std::nullopt, true}; };
     auto value = [](std::u16string text) { return TLogRun{std::move(text), std::nullopt, false}; };
