@@ -71,6 +71,9 @@ void apply_look()
     // The title captions every message box.
     QApplication::setApplicationName(QStringLiteral("Korvex"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+    // Wayland compositors and docks find the installed desktop entry, and
+    // with it the icon and name, through this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvex.Korvex"));
 }
 
 QString ui_font_family()

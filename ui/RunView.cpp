@@ -47,19 +47,10 @@ void RunView::append_run(const TLogRun& run)
     scroll->setValue(scroll->maximum());
 }
 
-void RunView::clear_log()
-{
-    document()->clear();
-}
+void RunView::clear_log() { document()->clear(); }
 
-void RunView::set_line_limit(int lines)
-{
-    document()->setMaximumBlockCount(lines);
-}
+void RunView::set_line_limit(int lines) { document()->setMaximumBlockCount(lines); }
 
-int RunView::line_limit() const
-{
-    return document()->maximumBlockCount();
-}
+int RunView::line_limit() const { return document()->maximumBlockCount(); }
 
 } // namespace korvex::ui

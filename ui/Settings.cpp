@@ -13,10 +13,10 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-namespace korvex
-{
-namespace
-{
+#include <utility>
+
+namespace korvex {
+namespace {
 
 QLineEdit* field(QWidget* parent, const char* name, const QRect& geometry, int max_length)
 {
@@ -32,10 +32,7 @@ QLineEdit* field(QWidget* parent, const char* name, const QRect& geometry, int m
     return edit;
 }
 
-QString qt(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
+QString qt(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 } // namespace
 
@@ -72,6 +69,28 @@ TForm3::TForm3(TEnchantState& state, QWidget* parent)
                              QRect(96, 130, 75, 22));
     Btn_Close = ui::flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
                                 QRect(182, 130, 75, 22));
+
+    // For screen readers; the buttons read their captions. Each field reads
+    // its label without the colon, and the buddy gives the labelled-by
+    // relation besides.
+    for (auto [label, line] : {std::pair{Label1, Edit1}, std::pair{Label2, Edit2},
+                               std::pair{Label3, Edit3}, std::pair{Label4, Edit4}}) {
+        label->setBuddy(line);
+        line->setAccessibleName(label->text().remove(QLatin1Char(':')));
+    }
+    Edit2->setAccessibleDescription(
+        QStringLiteral("A percentage from 0 to 100; the Up and Down keys step it"));
+    UpDown1->setAccessibleName(QStringLiteral("Enchant rate up/down"));
+    for (QToolButton* arrow : UpDown1->findChildren<QToolButton*>())
+        arrow->setAccessibleName(arrow->arrowType() == Qt::UpArrow
+                                     ? QStringLiteral("Increase enchant rate")
+                                     : QStringLiteral("Decrease enchant rate"));
+    ProgressBar1->setAccessibleName(QStringLiteral("Enchant rate preview"));
+    ProgressBar2->setAccessibleName(QStringLiteral("Safe enchant preview"));
+    ProgressBar2->setAccessibleDescription(
+        QStringLiteral("The safe level as a share of the maximum level"));
+    Btn_OK->setAccessibleDescription(
+        QStringLiteral("Store the settings; this sets the counters and the record back to zero"));
 
     for (Field f : {Field::Edit1, Field::Edit2, Field::Edit3, Field::Edit4}) {
         QLineEdit* line = edit(f);

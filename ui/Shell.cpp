@@ -6,10 +6,7 @@
 
 namespace korvex {
 
-AppShell::Look::Look()
-{
-    ui::apply_look();
-}
+AppShell::Look::Look() { ui::apply_look(); }
 
 // The tool windows are children of the main window: they stay in front of
 // it and share its taskbar button.

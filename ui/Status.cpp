@@ -9,8 +9,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-namespace korvex
-{
+namespace korvex {
 
 TForm2::TForm2(TEnchantState& state, QWidget* parent)
     : ToolWindow(parent, "Form2", QStringLiteral("Korvex \u2022 Status"), QSize(264, 158)),
@@ -34,6 +33,11 @@ TForm2::TForm2(TEnchantState& state, QWidget* parent)
     Btn_Close = ui::flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
                                 QRect(184, 132, 73, 22));
 
+    // For screen readers; the buttons read their captions.
+    RichEdit1->setAccessibleName(QStringLiteral("Status report"));
+    SpeedButton1->setAccessibleDescription(
+        QStringLiteral("Set the counters and the record back to zero; the item keeps its level"));
+
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
     connect(Btn_Close, &QToolButton::clicked, this, &TForm2::Btn_CloseClick);
 }
@@ -45,14 +49,8 @@ void TForm2::FormShow()
     statusinfo(state_, *RichEdit1);
 }
 
-void TForm2::SpeedButton1Click()
-{
-    status_reset(state_, *RichEdit1);
-}
+void TForm2::SpeedButton1Click() { status_reset(state_, *RichEdit1); }
 
-void TForm2::Btn_CloseClick()
-{
-    hide();
-}
+void TForm2::Btn_CloseClick() { hide(); }
 
 } // namespace korvex

@@ -62,6 +62,12 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     Btn_Exit = ui::flat_button(GroupBox1, "Btn_Exit", QStringLiteral("Exit"),
                                QStringLiteral("exit"), QRect(424, 185, 73, 22));
 
+    // For screen readers; the buttons read their captions. The bar keeps its
+    // tooltip, the percentage, as its description.
+    RichEdit1->setAccessibleName(QStringLiteral("Enchant log"));
+    RichEdit1->setAccessibleDescription(QStringLiteral("Press Enter or Space to enchant"));
+    ProgressBar1->setAccessibleName(QStringLiteral("Progress to the maximum level"));
+
     connect(Btn_Enchant, &QToolButton::clicked, this, &TForm1::Btn_EnchantClick);
     connect(Btn_Clear, &QToolButton::clicked, this, &TForm1::Btn_ClearClick);
     connect(Btn_Status, &QToolButton::clicked, this, &TForm1::statusRequested);
@@ -98,8 +104,7 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(GroupBox1),
-                            static_cast<QWidget*>(RichEdit1),
-                            static_cast<QWidget*>(ProgressBar1)})
+                            static_cast<QWidget*>(RichEdit1), static_cast<QWidget*>(ProgressBar1)})
         ui::assign_pointer(*widget, ui::custom_pointer);
     RichEdit1->setFocus();
 }
@@ -111,20 +116,11 @@ void TForm1::show_progress(int percent)
     ProgressBar1->setToolTip(QString::number(ProgressBar1->value()) + QLatin1Char('%'));
 }
 
-void TForm1::Btn_EnchantClick()
-{
-    show_progress(enchant_press(state_, *RichEdit1, random_));
-}
+void TForm1::Btn_EnchantClick() { show_progress(enchant_press(state_, *RichEdit1, random_)); }
 
-void TForm1::Btn_ClearClick()
-{
-    RichEdit1->clear_log();
-}
+void TForm1::Btn_ClearClick() { RichEdit1->clear_log(); }
 
-void TForm1::Btn_ExitClick()
-{
-    close();
-}
+void TForm1::Btn_ExitClick() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {

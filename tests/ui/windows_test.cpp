@@ -3,6 +3,7 @@
 
 #include "ui/Shell.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +38,7 @@ public:
 };
 
 // The named control of `window` itself, not of a tool window it owns.
-template <typename T>
-T* control(QWidget& window, const char* name)
+template <typename T> T* control(QWidget& window, const char* name)
 {
     for (T* found : window.findChildren<T*>(QString::fromLatin1(name)))
         if (found->window() == &window)
@@ -114,14 +114,16 @@ private Q_SLOTS:
 
     void openingText()
     {
-        QCOMPARE(form1().windowTitle(), QStringLiteral("Korvex 1.0 • Enchant Simulator • by brannox"));
+        QCOMPARE(form1().windowTitle(),
+                 QStringLiteral("Korvex 1.0 • Enchant Simulator • by brannox"));
         QCOMPARE(form1().size(), QSize(519, 218));
-        QCOMPARE(log()->toPlainText(),
-                 QStringLiteral("Welcome to Korvex 1.0\n\n"
-                                "This program is an enchant simulator made by brannox\n"
-                                "Status -> Check things like how many times you succeded and failed\n"
-                                "Settings -> Change the enchant options like the rate, safe and max\n\n"
-                                "Click on the Enchant button or you can just press ENTER/SPACEBAR\n\n"));
+        QCOMPARE(
+            log()->toPlainText(),
+            QStringLiteral("Welcome to Korvex 1.0\n\n"
+                           "This program is an enchant simulator made by brannox\n"
+                           "Status -> Check things like how many times you succeded and failed\n"
+                           "Settings -> Change the enchant options like the rate, safe and max\n\n"
+                           "Click on the Enchant button or you can just press ENTER/SPACEBAR\n\n"));
         const QList<Fragment> runs = fragments(*log());
         QCOMPARE(runs.size(), 5);
         QCOMPARE(runs[0].color, aqua);
@@ -150,9 +152,9 @@ private Q_SLOTS:
     // control and every control lies inside its parent.
     void nothingIsClipped()
     {
-        for (QWidget* window : {static_cast<QWidget*>(&form1()),
-                                static_cast<QWidget*>(&shell->form2()),
-                                static_cast<QWidget*>(&shell->form3())}) {
+        for (QWidget* window :
+             {static_cast<QWidget*>(&form1()), static_cast<QWidget*>(&shell->form2()),
+              static_cast<QWidget*>(&shell->form3())}) {
             for (QWidget* widget : window->findChildren<QWidget*>()) {
                 if (widget->window() != window || widget->parentWidget() == nullptr)
                     continue;
@@ -163,12 +165,15 @@ private Q_SLOTS:
                     QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()),
                              qPrintable(name));
                 if (auto* label = qobject_cast<QLabel*>(widget))
-                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                                 label->width(),
                              qPrintable(name));
-                if (auto* button = qobject_cast<QToolButton*>(widget); button && !button->text().isEmpty()) {
+                if (auto* button = qobject_cast<QToolButton*>(widget);
+                    button && !button->text().isEmpty()) {
                     // icon, a 4 px gap and the caption, inside a 3 px frame margin
                     const int needed = button->iconSize().width() + 4 +
-                                       button->fontMetrics().horizontalAdvance(button->text()) + 2 * 3;
+                                       button->fontMetrics().horizontalAdvance(button->text()) +
+                                       2 * 3;
                     QVERIFY2(needed <= button->width(), qPrintable(name));
                 }
                 if (auto* group = qobject_cast<QGroupBox*>(widget))
@@ -197,7 +202,8 @@ private Q_SLOTS:
         QCOMPARE(bar()->value(), 25);
         const QList<Fragment> runs = fragments(*log());
         QCOMPARE(runs.size(), 5);
-        QCOMPARE(runs[3].text, QStringLiteral("Your +3 Bow of Peril has been successfully enchanted "));
+        QCOMPARE(runs[3].text,
+                 QStringLiteral("Your +3 Bow of Peril has been successfully enchanted "));
         QCOMPARE(runs[3].color, gray);
         QCOMPARE(runs[4].text, QStringLiteral("• Record"));
         QCOMPARE(runs[4].color, aqua);
@@ -206,7 +212,8 @@ private Q_SLOTS:
 
         press(Qt::Key_Space); // draw 99: crystallized
         QCOMPARE(fragments(*log()).last().text,
-                 QStringLiteral("The enchantment has failed! Your +4 Bow of Peril has been crystallized"));
+                 QStringLiteral(
+                     "The enchantment has failed! Your +4 Bow of Peril has been crystallized"));
         QCOMPARE(fragments(*log()).last().color, yellow);
         QCOMPARE(bar()->value(), 0);
         QCOMPARE(bar()->toolTip(), QStringLiteral("0%"));
@@ -264,8 +271,9 @@ private Q_SLOTS:
         QCOMPARE(form2.windowTitle(), QStringLiteral("Korvex • Status"));
         QCOMPARE(form2.size(), QSize(264, 158));
         auto* report = control<QPlainTextEdit>(form2, "RichEdit1");
-        const QString five = QStringLiteral("Enchant Record: +4\nEnchant Rate: 67%\nSafe Enchant: +3\n"
-                                            "Success (safe included): 4\nFail: 1\nTotal: 5\n");
+        const QString five =
+            QStringLiteral("Enchant Record: +4\nEnchant Rate: 67%\nSafe Enchant: +3\n"
+                           "Success (safe included): 4\nFail: 1\nTotal: 5\n");
         QCOMPARE(report->toPlainText(), five);
         const QList<Fragment> runs = fragments(*report);
         QCOMPARE(runs[0].text, QStringLiteral("Enchant Record: "));
@@ -362,12 +370,11 @@ private Q_SLOTS:
         open_settings(form3);
         QString caption, text;
         int boxes = 0;
-        shell->form3().message_box().set_handler(
-            [&](QWidget*, const QString& c, const QString& t) {
-                caption = c;
-                text = t;
-                ++boxes;
-            });
+        shell->form3().message_box().set_handler([&](QWidget*, const QString& c, const QString& t) {
+            caption = c;
+            text = t;
+            ++boxes;
+        });
         auto* edit1 = control<QLineEdit>(*form3, "Edit1");
         auto* edit3 = control<QLineEdit>(*form3, "Edit3");
         auto* edit4 = control<QLineEdit>(*form3, "Edit4");
@@ -450,7 +457,8 @@ private Q_SLOTS:
         QVERIFY(!form3->isVisible());
         press();
         QCOMPARE(fragments(*log()).last().text,
-                 QStringLiteral("The enchantment has failed! Your +3 Bow of Peril has been crystallized"));
+                 QStringLiteral(
+                     "The enchantment has failed! Your +3 Bow of Peril has been crystallized"));
         QCOMPARE(bar()->value(), 0);
 
         // Low safe levels are risky levels, not presses that do nothing.
@@ -469,6 +477,86 @@ private Q_SLOTS:
         press();
         QCOMPARE(bar()->value(), 100);
         QCOMPARE(bar()->toolTip(), QStringLiteral("100%"));
+    }
+
+    // What a screen reader is told: each control's name and role, which
+    // label a field has, and where a bar stands.
+    void accessibleNamesRolesAndValues()
+    {
+        press(); // a safe press: 6% of the way to +16
+        QWidget* form3 = nullptr;
+        open_settings(form3);
+        QWidget* form1 = &this->form1();
+        QWidget* form2 = &shell->form2();
+
+        struct Case {
+            QWidget* window;
+            const char* control; // nullptr: the window itself
+            QStringView name;
+            QAccessible::Role role;
+            const char* label = nullptr;
+            int value = -1;
+        };
+        // Qt gives a window that is a plain QWidget, and the spin control,
+        // the generic Client role.
+        using A = QAccessible;
+        const Case cases[] = {
+            {form1, nullptr, u"Korvex 1.0 • Enchant Simulator • by brannox", A::Client},
+            {form1, "RichEdit1", u"Enchant log", A::EditableText},
+            {form1, "ProgressBar1", u"Progress to the maximum level", A::ProgressBar, nullptr, 6},
+            {form1, "Btn_Enchant", u"Enchant", A::PushButton},
+            {form1, "Btn_Clear", u"Clear", A::PushButton},
+            {form1, "Btn_Status", u"Status", A::PushButton},
+            {form1, "Btn_Settings", u"Settings", A::PushButton},
+            {form1, "Btn_Exit", u"Exit", A::PushButton},
+            {form2, nullptr, u"Korvex • Status", A::Client},
+            {form2, "RichEdit1", u"Status report", A::EditableText},
+            {form2, "SpeedButton1", u"Reset", A::PushButton},
+            {form2, "Btn_Close", u"Close", A::PushButton},
+            {form3, nullptr, u"Korvex • Settings", A::Client},
+            {form3, "Edit1", u"Item name", A::EditableText, "Label1"},
+            {form3, "Edit2", u"Enchant rate", A::EditableText, "Label2"},
+            {form3, "UpDown1", u"Enchant rate up/down", A::Client},
+            {form3, "UpArrow", u"Increase enchant rate", A::PushButton},
+            {form3, "DownArrow", u"Decrease enchant rate", A::PushButton},
+            {form3, "ProgressBar1", u"Enchant rate preview", A::ProgressBar, nullptr, 67},
+            {form3, "Edit3", u"Safe enchant", A::EditableText, "Label3"},
+            {form3, "ProgressBar2", u"Safe enchant preview", A::ProgressBar, nullptr, 18},
+            {form3, "Edit4", u"Max enchant", A::EditableText, "Label4"},
+            {form3, "Btn_OK", u"OK", A::PushButton},
+            {form3, "Btn_Close", u"Close", A::PushButton},
+        };
+        QSet<QWidget*> checked;
+        for (const Case& c : cases) {
+            QWidget* widget = c.control ? control<QWidget>(*c.window, c.control) : c.window;
+            checked.insert(widget);
+            const QString where = c.window->objectName() + QLatin1Char('.') + widget->objectName();
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(iface, qPrintable(where));
+            QCOMPARE(std::pair(iface->text(QAccessible::Name), iface->role()),
+                     std::pair(c.name.toString(), c.role));
+            if (c.label) {
+                // The enclosing group box counts as a label too.
+                QObjectList labels;
+                for (const auto& [other, relation] : iface->relations(QAccessible::Label))
+                    labels.append(other->object());
+                QVERIFY2(labels.contains(control<QLabel>(*c.window, c.label)), qPrintable(where));
+            }
+            if (c.value >= 0) {
+                QVERIFY2(iface->valueInterface(), qPrintable(where));
+                QCOMPARE(iface->valueInterface()->currentValue().toInt(), c.value);
+            }
+        }
+        QCOMPARE(control<QPlainTextEdit>(*form1, "RichEdit1")->accessibleDescription(),
+                 QStringLiteral("Press Enter or Space to enchant"));
+
+        // A control added later cannot go without a name unnoticed.
+        for (QWidget* window : {form1, form2, form3})
+            for (QWidget* widget : window->findChildren<QWidget*>())
+                if (widget->window() == window &&
+                    (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                     qobject_cast<QProgressBar*>(widget) || qobject_cast<QPlainTextEdit*>(widget)))
+                    QVERIFY2(checked.contains(widget), qPrintable(widget->objectName()));
     }
 
     void closingTheMainWindowEndsTheProgram()
