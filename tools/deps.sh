@@ -8,10 +8,19 @@ packages=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   fonts-wine
+  desktop-file-utils appstream
 )
-if [[ "${1:-}" == "--run" ]]; then
-  packages+=(xvfb xauth)
-fi
+# --run: a virtual display for starting the program without one.
+# --fuzz: clang and its runtimes; libFuzzer and clang's sanitizer runtimes
+# are in libclang-rt-14-dev, which clang only recommends. (The sanitizer
+# runtimes of g++ come with g++ itself.)
+for flag in "$@"; do
+  case "$flag" in
+    --run) packages+=(xvfb xauth) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "usage: $0 [--run] [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
