@@ -24,9 +24,10 @@ class TForm1 final : public QWidget {
     Q_OBJECT
 
 public:
-    // The log keeps this many of its newest lines; see README for how the
-    // figure was chosen.
-    static constexpr int log_line_limit = 100'000;
+    // The log keeps this many of its newest lines, as a terminal keeps its
+    // scrollback, so memory stays bounded however long the user enchants
+    // (about half an hour of a held key). README has the measurements.
+    static constexpr int log_line_limit = 50'000;
 
     explicit TForm1(TRandom& random = default_random(), QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 // End-to-end flows through the real windows, found by object name and driven
 // by keys and clicks as a user would. Each function builds its own shell.
 
+#include "ui/RunView.h"
 #include "ui/Shell.h"
 
 #include <QAccessible>
@@ -27,7 +28,7 @@ public:
     std::uint32_t below(std::uint32_t) override
     {
         if (draws.empty()) {
-            qWarning("unexpected draw");
+            QTest::qFail("a press drew a number the test did not script", __FILE__, __LINE__);
             return 0;
         }
         const std::uint32_t draw = draws.front();
@@ -258,6 +259,30 @@ private Q_SLOTS:
         press();
         QCOMPARE(log()->toPlainText(),
                  QStringLiteral("Your Bow of Peril has been successfully enchanted\n"));
+    }
+
+    // Old lines leave the top of the log; the counters and the report keep
+    // counting every press.
+    void logKeepsItsNewestLines()
+    {
+        auto* view = qobject_cast<ui::RunView*>(log());
+        QVERIFY(view);
+        QCOMPARE(view->line_limit(), TForm1::log_line_limit);
+        view->set_line_limit(4);
+        random.draws = {0, 0, 0, 0, 0};
+        for (int i = 0; i < 7; ++i)
+            press();
+        // Three lines of text and the empty line the last break opens.
+        QCOMPARE(log()->toPlainText(),
+                 QStringLiteral("Your +4 Bow of Peril has been successfully enchanted • Record\n"
+                                "Your +5 Bow of Peril has been successfully enchanted • Record\n"
+                                "Your +6 Bow of Peril has been successfully enchanted • Record\n"));
+        QCOMPARE(form1().state().total_count, 7);
+        click(form1(), "Btn_Clear");
+        press();
+        QCOMPARE(log()->toPlainText(),
+                 QStringLiteral("Your +7 Bow of Peril has been successfully enchanted • Record\n"));
+        QCOMPARE(view->line_limit(), 4); // Clear keeps the limit
     }
 
     void statusSnapshotAndReset()
