@@ -7,6 +7,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_soak [presses]
 
+#include "resident_memory.h"
 #include "ui/Shell.h"
 
 #include <QApplication>
@@ -15,27 +16,11 @@
 #include <QToolButton>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
 
 using namespace korvex;
-
-long resident_kib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
 
 template <typename T> T& find(QWidget& window, const char* name)
 {
@@ -129,6 +114,6 @@ int main(int argc, char* argv[])
     std::printf("soak: %ld presses in %d rounds, every round consistent (%ld presses counted)\n",
                 done, round, total_checked);
     std::printf("soak: log holds %d lines, resident memory %.1f MiB\n", lines,
-                static_cast<double>(resident_kib()) / 1024.0);
+                bench::resident_mib());
     return total_checked == done ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 //   options: --sizes 0,10000,100000,1000000  --samples 1000  --line-limit N
 //            --starts 15
 
+#include "resident_memory.h"
 #include "ui/Shell.h"
 
 #include <QApplication>
@@ -23,28 +24,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace korvex;
-
-long resident_kib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
 
 // Counts paint events of a widget, so a measurement can wait for the frame.
 class PaintCounter final : public QObject {
@@ -202,7 +187,7 @@ int main(int argc, char* argv[])
             first_p99 = p99;
         std::printf("%12ld %12.3f %12.3f %10d %10.1f   p99 / first %.2f\n", size,
                     percentile(times, 0.5), p99, log->document()->blockCount(),
-                    static_cast<double>(resident_kib()) / 1024.0, p99 / first_p99);
+                    bench::resident_mib(), p99 / first_p99);
     }
 
     {

@@ -43,12 +43,6 @@ QString load_font_family()
     return family;
 }
 
-QString& font_family()
-{
-    static QString family;
-    return family;
-}
-
 } // namespace
 
 void apply_look()
@@ -58,8 +52,7 @@ void apply_look()
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
 
-    font_family() = load_font_family();
-    QFont font(font_family(), 8);
+    QFont font(load_font_family(), 8);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
 
@@ -74,11 +67,6 @@ void apply_look()
     // Wayland compositors and docks find the installed desktop entry, and
     // with it the icon and name, through this id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvex.Korvex"));
-}
-
-QString ui_font_family()
-{
-    return font_family().isEmpty() ? QApplication::font().family() : font_family();
 }
 
 QToolButton* flat_button(QWidget* parent, const char* name, const QString& caption,

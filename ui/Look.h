@@ -16,10 +16,6 @@ namespace korvex::ui {
 // Style, font (Tahoma 8 pt, or the closest there is), icon, title, version.
 void apply_look();
 
-// The font family the windows use after apply_look: "Tahoma" where the
-// system or the bundled metric-compatible files provide it.
-QString ui_font_family();
-
 // A flat button that never takes the focus, with its 16x16 icon left of the
 // caption. `icon` names an image of the resources, e.g. "enchant".
 QToolButton* flat_button(QWidget* parent, const char* name, const QString& caption,
