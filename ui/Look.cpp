@@ -1,7 +1,6 @@
 #include "ui/Look.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
@@ -20,27 +19,16 @@ namespace {
 // metrics, so prefer it over a sans of different widths. Only the regular
 // face: the bold file that comes with it is hardly heavier at 8 pt, while
 // the emboldened regular face reads as bold.
-const char* const bundled_tahoma[] = {
-    "/usr/share/wine/fonts/tahoma.ttf",
-};
-
 QString load_font_family()
 {
     if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
         return QStringLiteral("Tahoma");
-    QString family;
-    for (const char* path : bundled_tahoma) {
-        const QString file = QString::fromLatin1(path);
-        if (!QFile::exists(file))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(file);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (family.isEmpty() && !families.isEmpty())
-            family = families.constFirst();
-    }
-    if (family.isEmpty())
-        family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    return family;
+    // addApplicationFont answers -1 for a missing file, and no families.
+    const int id =
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                              : families.constFirst();
 }
 
 } // namespace
