@@ -3,10 +3,10 @@
 // the random source of the risky enchant.
 
 #include "engine/engine.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -72,30 +72,17 @@ public:
     void clear_log() override {}
 };
 
-// Hands out the draws a test scripted, and fails the test on a draw it did
-// not expect: the safe and at-maximum outcomes must not draw at all.
+// The shared scripted source, failing the GoogleTest case on a stray draw.
 class ScriptedRandom final : public TRandom {
 public:
     explicit ScriptedRandom(std::vector<std::uint32_t> draws = {})
-        : draws_(draws.begin(), draws.end())
+        : scripted_([](std::string_view what) { ADD_FAILURE() << what; }, std::move(draws))
     {}
-
-    std::uint32_t below(std::uint32_t bound) override
-    {
-        EXPECT_EQ(bound, 100u);
-        if (draws_.empty()) {
-            ADD_FAILURE() << "unexpected draw";
-            return 0;
-        }
-        const std::uint32_t draw = draws_.front();
-        draws_.pop_front();
-        return draw;
-    }
-
-    bool exhausted() const { return draws_.empty(); }
+    std::uint32_t below(std::uint32_t bound) override { return scripted_.below(bound); }
+    bool exhausted() const { return scripted_.exhausted(); }
 
 private:
-    std::deque<std::uint32_t> draws_;
+    fakes::ScriptedRandom scripted_;
 };
 
 } // namespace korvex

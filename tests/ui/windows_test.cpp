@@ -3,6 +3,7 @@
 
 #include "ui/RunView.h"
 #include "ui/Shell.h"
+#include "support/scripted_random.h"
 
 #include <QAccessible>
 #include <QGroupBox>
@@ -15,28 +16,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <deque>
 
 namespace {
 
 using namespace korvex;
-
-// Draws the test hands out, one per risky press; the safe and at-maximum
-// outcomes draw nothing.
-class ScriptedRandom final : public TRandom {
-public:
-    std::uint32_t below(std::uint32_t) override
-    {
-        if (draws.empty()) {
-            QTest::qFail("a press drew a number the test did not script", __FILE__, __LINE__);
-            return 0;
-        }
-        const std::uint32_t draw = draws.front();
-        draws.pop_front();
-        return draw;
-    }
-    std::deque<std::uint32_t> draws;
-};
 
 // The named control of `window` itself, not of a tool window it owns.
 template <typename T> T* control(QWidget& window, const char* name)
@@ -71,7 +54,9 @@ const QColor aqua(0, 255, 255), white(255, 255, 255), gray(128, 128, 128), yello
 class Windows : public QObject {
     Q_OBJECT
 
-    ScriptedRandom random;
+    fakes::ScriptedRandom random{[](std::string_view what) {
+        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__, __LINE__);
+    }};
     std::unique_ptr<AppShell> shell;
 
     TForm1& form1() { return shell->form1(); }
@@ -105,7 +90,7 @@ class Windows : public QObject {
 private Q_SLOTS:
     void init()
     {
-        random.draws.clear();
+        random.clear();
         shell = std::make_unique<AppShell>(random);
         form1().show();
         form1().activateWindow();
@@ -187,7 +172,8 @@ private Q_SLOTS:
 
     void pressesByKeyboardAndMouse()
     {
-        random.draws = {0, 99};
+        random.clear();
+        random.script({0, 99});
         press(Qt::Key_Space);
         QCOMPARE(log()->toPlainText(),
                  QStringLiteral("Your Bow of Peril has been successfully enchanted\n"));
@@ -219,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(bar()->value(), 0);
         QCOMPARE(bar()->toolTip(), QStringLiteral("0%"));
         QCOMPARE(form1().state().total_count, 5);
-        QVERIFY(random.draws.empty());
+        QVERIFY(random.exhausted());
     }
 
     void otherKeysChangeNothing()
@@ -269,7 +255,8 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(view->line_limit(), TForm1::log_line_limit);
         view->set_line_limit(4);
-        random.draws = {0, 0, 0, 0, 0};
+        random.clear();
+        random.script({0, 0, 0, 0, 0});
         for (int i = 0; i < 7; ++i)
             press();
         // Three lines of text and the empty line the last break opens.
@@ -287,7 +274,8 @@ private Q_SLOTS:
 
     void statusSnapshotAndReset()
     {
-        random.draws = {0, 99};
+        random.clear();
+        random.script({0, 99});
         for (int i = 0; i < 5; ++i)
             press();
         click(form1(), "Btn_Status");
@@ -487,7 +475,8 @@ private Q_SLOTS:
         QCOMPARE(bar()->value(), 0);
 
         // Low safe levels are risky levels, not presses that do nothing.
-        random.draws = {0};
+        random.clear();
+        random.script({0});
         press();
         QCOMPARE(form1().state().enchant_level, 1);
         QCOMPARE(bar()->value(), 50);
