@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace korvex {
 
@@ -34,12 +36,41 @@ struct TLogRun {
     friend bool operator==(const TLogRun&, const TLogRun&) = default;
 };
 
+// One line that a press writes, in four bytes: which message it is and the
+// level it names. The item's name stays outside, so a view that keeps a long
+// history keeps each name once and has the text written again, by
+// press_line_runs, only when it shows, copies or reads out the line.
+struct TPressLine {
+    enum class Kind : std::uint8_t {
+        safe_success,   // "Your +L <item> has been successfully enchanted"; from 0 no "+0"
+        success,        // the same from a risky attempt, "+0" included
+        record,         // a risky success past the record: the same and an aqua tag
+        failure,        // "The enchantment has failed! Your +L <item> has been crystallized"
+        congratulation, // "Congratulations! You got a +L <item>"
+        congratulation_at_full_rate, // the same, teasing a rate of 100
+    };
+    Kind kind = Kind::success;
+    std::uint16_t level = 0;
+
+    friend constexpr bool operator==(const TPressLine&, const TPressLine&) = default;
+};
+static_assert(sizeof(TPressLine) == 4);
+
+// The runs of `line` for an item named `item`, exactly as the press writes
+// them: one run, two for a record. Refills `out`, reusing its storage, so a
+// view can write thousands of lines again without allocating for each.
+void press_line_runs(const TPressLine& line, std::u16string_view item, std::vector<TLogRun>& out);
+std::vector<TLogRun> press_line_runs(const TPressLine& line, std::u16string_view item);
+
 class TLogSink {
 public:
     virtual ~TLogSink() = default;
     // Always at the end: text once written is never edited, only cleared.
     virtual void append_run(const TLogRun& run) = 0;
     virtual void clear_log() = 0;
+    // A press's line. Appends its runs; a view that keeps lines compactly
+    // keeps this instead.
+    virtual void append_press(const TPressLine& line, const std::u16string& item);
 };
 
 // The welcome text that stands in the main log until the first press.

@@ -1,56 +1,27 @@
 #include "engine/press.h"
 
-#include "engine/text.h"
-
-#include <string_view>
-
 namespace korvex {
 namespace {
 
-// Builds "<prefix><level> <item><suffix>", the shape of every press message.
-std::u16string message(std::u16string_view prefix, std::uint32_t level, const std::u16string& item,
-                       std::u16string_view suffix)
-{
-    std::u16string text;
-    text.reserve(prefix.size() + 6 + item.size() + suffix.size());
-    text.append(prefix);
-    append_decimal(text, level);
-    text.push_back(u' ');
-    text.append(item);
-    text.append(suffix);
-    return text;
-}
+using Kind = TPressLine::Kind;
 
-void append(TLogSink& log, std::u16string text, const TRgb& color)
+void write(TLogSink& log, Kind kind, std::uint16_t level, const TEnchantState& state)
 {
-    log.append_run(TLogRun{std::move(text), color, false});
+    log.append_press(TPressLine{kind, level}, state.item_name);
 }
 
 void fail(TEnchantState& state, TLogSink& log)
 {
-    append(log,
-           message(u"The enchantment has failed! Your +", state.enchant_level, state.item_name,
-                   u" has been crystallized\r\n"),
-           colors::yellow);
+    write(log, Kind::failure, state.enchant_level, state);
     state.enchant_level = 0;
     ++state.fail_count;
 }
-
-constexpr std::u16string_view success_suffix = u" has been successfully enchanted\r\n";
 
 } // namespace
 
 void enchant_safe(TEnchantState& state, TLogSink& log)
 {
-    if (state.enchant_level == 0) {
-        std::u16string text = u"Your ";
-        text.append(state.item_name);
-        text.append(success_suffix);
-        append(log, std::move(text), colors::gray);
-    } else {
-        append(log, message(u"Your +", state.enchant_level, state.item_name, success_suffix),
-               colors::gray);
-    }
+    write(log, Kind::safe_success, state.enchant_level, state);
     ++state.enchant_level;
     if (state.record_level < state.enchant_level)
         state.record_level = state.enchant_level; // a safe record carries no tag
@@ -67,26 +38,17 @@ void enchant_normal(TEnchantState& state, TLogSink& log, TRandom& random)
 
     const std::uint16_t from = state.enchant_level;
     if (state.record_level < from + 1) {
-        append(log, message(u"Your +", from, state.item_name, u" has been successfully enchanted "),
-               colors::gray);
-        append(log, u"\u2022 Record\r\n", colors::aqua);
+        write(log, Kind::record, from, state);
         state.record_level = static_cast<std::uint16_t>(from + 1);
     } else {
-        append(log, message(u"Your +", from, state.item_name, success_suffix), colors::gray);
+        write(log, Kind::success, from, state);
     }
 
     ++state.enchant_level;
-    if (state.enchant_level == state.max_enchant) {
-        std::u16string text =
-            message(u"Congratulations! You got a +", state.enchant_level, state.item_name, u"");
-        if (state.enchant_rate == 100) {
-            text.append(u" (at ");
-            append_decimal(text, state.enchant_rate);
-            text.append(u"%? kinda hard, huh? :P)");
-        }
-        text.append(u"\r\n");
-        append(log, std::move(text), colors::aqua);
-    }
+    if (state.enchant_level == state.max_enchant)
+        write(log,
+              state.enchant_rate == 100 ? Kind::congratulation_at_full_rate : Kind::congratulation,
+              state.enchant_level, state);
     ++state.success_count;
 }
 

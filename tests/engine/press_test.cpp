@@ -1,5 +1,7 @@
 #include "fakes.h"
 
+#include <algorithm>
+
 namespace korvex {
 namespace {
 
@@ -28,9 +30,8 @@ void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 
 class OnePress : public testing::TestWithParam<PressCase> {};
 
-TEST_P(OnePress, WritesItsMessageAndMovesLevelAndCounters)
+TEnchantState state_before(const PressCase& c)
 {
-    const PressCase& c = GetParam();
     TEnchantState state;
     state.enchant_level = c.level;
     state.record_level = c.record;
@@ -41,6 +42,13 @@ TEST_P(OnePress, WritesItsMessageAndMovesLevelAndCounters)
     state.fail_count = 4;
     state.total_count = 14;
     state.opening_text_shown = false;
+    return state;
+}
+
+TEST_P(OnePress, WritesItsMessageAndMovesLevelAndCounters)
+{
+    const PressCase& c = GetParam();
+    TEnchantState state = state_before(c);
     RecordingSink log;
     ScriptedRandom scripted(c.draws);
 
@@ -55,6 +63,39 @@ TEST_P(OnePress, WritesItsMessageAndMovesLevelAndCounters)
     EXPECT_EQ(state.fail_count, c.success ? 4 : 5);
     EXPECT_EQ(state.total_count, 15);
     EXPECT_EQ(progress, c.progress);
+}
+
+// A view that keeps press lines compactly: what it stores must write the
+// very runs a plain sink receives.
+class LineSink final : public TLogSink {
+public:
+    void append_run(const TLogRun& run) override { runs.push_back(run); }
+    void clear_log() override { runs.clear(); }
+    void append_press(const TPressLine& line, const std::u16string& item) override
+    {
+        for (const TLogRun& run : press_line_runs(line, item))
+            runs.push_back(run);
+        ++lines;
+    }
+
+    std::vector<TLogRun> runs;
+    int lines = 0;
+};
+
+TEST_P(OnePress, WritesLinesThatExpandToTheSameRuns)
+{
+    const PressCase& c = GetParam();
+    TEnchantState state = state_before(c);
+    LineSink log;
+    ScriptedRandom scripted(c.draws);
+
+    enchant_press(state, log, scripted);
+
+    EXPECT_EQ(log.runs, c.runs);
+    // Every line ends in a line end: one press line per "\r\n".
+    EXPECT_EQ(log.lines, std::count_if(c.runs.begin(), c.runs.end(), [](const TLogRun& run) {
+                  return run.text.ends_with(u"\r\n");
+              }));
 }
 
 const std::u16string success = u" Bow of Peril has been successfully enchanted\r\n";
