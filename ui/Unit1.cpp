@@ -3,7 +3,7 @@
 #include "ui/GroupFrame.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
-#include "ui/RunView.h"
+#include "ui/LogView.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -35,14 +35,13 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Enchant Simulator"),
                                    QRect(6, 3, 507, 210));
 
-    RichEdit1 = new ui::RunView(GroupBox1);
+    RichEdit1 = new ui::LogView(GroupBox1);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(10, 17, 487, 165);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setLayoutDirection(Qt::LeftToRight);
     RichEdit1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    RichEdit1->set_line_limit(log_line_limit);
     RichEdit1->setFocusPolicy(Qt::StrongFocus);
     RichEdit1->installEventFilter(this);
 

@@ -17,18 +17,13 @@ class QToolButton;
 namespace korvex {
 
 namespace ui {
-class RunView;
+class LogView;
 }
 
 class TForm1 final : public QWidget {
     Q_OBJECT
 
 public:
-    // The log keeps this many of its newest lines, as a terminal keeps its
-    // scrollback, so memory stays bounded however long the user enchants
-    // (about half an hour of a held key). README has the measurements.
-    static constexpr int log_line_limit = 50'000;
-
     explicit TForm1(TRandom& random = default_random(), QWidget* parent = nullptr);
 
     TEnchantState& state() { return state_; }
@@ -55,7 +50,7 @@ private:
     TRandom& random_;
     TEnchantState state_;
     QGroupBox* GroupBox1;
-    ui::RunView* RichEdit1;
+    ui::LogView* RichEdit1;
     QProgressBar* ProgressBar1;
     QToolButton* Btn_Enchant;
     QToolButton* Btn_Clear;

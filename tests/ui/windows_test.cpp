@@ -1,9 +1,9 @@
 // End-to-end flows through the real windows, found by object name and driven
 // by keys and clicks as a user would. Each function builds its own shell.
 
-#include "ui/RunView.h"
-#include "ui/Shell.h"
 #include "support/scripted_random.h"
+#include "ui/LogView.h"
+#include "ui/Shell.h"
 
 #include <QAccessible>
 #include <QGroupBox>
@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
 
 namespace {
 
@@ -49,18 +48,33 @@ QList<Fragment> fragments(const QPlainTextEdit& view)
     return out;
 }
 
+// The main log's lines as the same fragments: its runs, line by line.
+QList<Fragment> fragments(const ui::LogView& view)
+{
+    QList<Fragment> out;
+    for (qsizetype line = 0; line < view.line_count(); ++line)
+        for (const TLogRun& run : view.line_runs(line)) {
+            const QColor color = run.color
+                                     ? QColor(run.color->red, run.color->green, run.color->blue)
+                                     : view.palette().color(QPalette::Text);
+            out.append({QString::fromStdU16String(run.text), color, run.bold});
+        }
+    return out;
+}
+
 const QColor aqua(0, 255, 255), white(255, 255, 255), gray(128, 128, 128), yellow(255, 255, 0);
 
 class Windows : public QObject {
     Q_OBJECT
 
     fakes::ScriptedRandom random{[](std::string_view what) {
-        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__, __LINE__);
+        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__,
+                     __LINE__);
     }};
     std::unique_ptr<AppShell> shell;
 
     TForm1& form1() { return shell->form1(); }
-    QPlainTextEdit* log() { return control<QPlainTextEdit>(form1(), "RichEdit1"); }
+    ui::LogView* log() { return control<ui::LogView>(form1(), "RichEdit1"); }
     QProgressBar* bar() { return control<QProgressBar>(form1(), "ProgressBar1"); }
     void click(QWidget& window, const char* button)
     {
@@ -104,7 +118,7 @@ private Q_SLOTS:
                  QStringLiteral("Korvex 1.0 • Enchant Simulator • by brannox"));
         QCOMPARE(form1().size(), QSize(519, 218));
         QCOMPARE(
-            log()->toPlainText(),
+            log()->plain_text(),
             QStringLiteral("Welcome to Korvex 1.0\n\n"
                            "This program is an enchant simulator made by brannox\n"
                            "Status -> Check things like how many times you succeded and failed\n"
@@ -119,7 +133,7 @@ private Q_SLOTS:
             QVERIFY(run.bold);
         QCOMPARE(log()->palette().color(QPalette::Base), QColor(36, 36, 36));
         QCOMPARE(log()->palette().color(QPalette::Text), gray);
-        QVERIFY(log()->isReadOnly());
+        QVERIFY(QAccessible::queryAccessibleInterface(log())->state().readOnly);
         QCOMPARE(bar()->value(), 0);
         QCOMPARE(bar()->toolTip(), QStringLiteral("0%"));
         QTRY_COMPARE(QApplication::focusWidget(), log());
@@ -175,7 +189,7 @@ private Q_SLOTS:
         random.clear();
         random.script({0, 99});
         press(Qt::Key_Space);
-        QCOMPARE(log()->toPlainText(),
+        QCOMPARE(log()->plain_text(),
                  QStringLiteral("Your Bow of Peril has been successfully enchanted\n"));
         QCOMPARE(bar()->value(), 6);
         press(Qt::Key_Return);
@@ -210,19 +224,19 @@ private Q_SLOTS:
 
     void otherKeysChangeNothing()
     {
-        const QString opening = log()->toPlainText();
+        const QString opening = log()->plain_text();
         QTest::keyClicks(log(), QStringLiteral("ab1\t"));
         QTest::keyClick(log(), Qt::Key_Backspace);
         QTest::keyClick(log(), Qt::Key_Escape);
         QTest::keyClick(log(), Qt::Key_Down);
-        QCOMPARE(log()->toPlainText(), opening);
+        QCOMPARE(log()->plain_text(), opening);
         QCOMPARE(form1().state().total_count, 0);
 
         // Copying a selection still works.
-        log()->selectAll();
+        log()->select_all();
         QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(form1().state().total_count, 0);
-        QVERIFY(log()->textCursor().hasSelection());
+        QVERIFY(log()->has_selection());
     }
 
     void clearEmptiesTheLog()
@@ -230,11 +244,11 @@ private Q_SLOTS:
         press();
         press();
         click(form1(), "Btn_Clear");
-        QCOMPARE(log()->toPlainText(), QString());
+        QCOMPARE(log()->plain_text(), QString());
         QCOMPARE(form1().state().enchant_level, 2);
 
         press();
-        QCOMPARE(log()->toPlainText(),
+        QCOMPARE(log()->plain_text(),
                  QStringLiteral("Your +2 Bow of Peril has been successfully enchanted\n"));
         QCOMPARE(bar()->value(), 19);
 
@@ -243,33 +257,33 @@ private Q_SLOTS:
         click(form1(), "Btn_Clear");
         QVERIFY(form1().state().opening_text_shown);
         press();
-        QCOMPARE(log()->toPlainText(),
+        QCOMPARE(log()->plain_text(),
                  QStringLiteral("Your Bow of Peril has been successfully enchanted\n"));
     }
 
-    // Old lines leave the top of the log; the counters and the report keep
-    // counting every press.
-    void logKeepsItsNewestLines()
+    // Every line stays until Clear, however many; the counters and the
+    // report count every press.
+    void logKeepsEveryLine()
     {
-        auto* view = qobject_cast<ui::RunView*>(log());
-        QVERIFY(view);
-        QCOMPARE(view->line_limit(), TForm1::log_line_limit);
-        view->set_line_limit(4);
         random.clear();
         random.script({0, 0, 0, 0, 0});
         for (int i = 0; i < 7; ++i)
             press();
-        // Three lines of text and the empty line the last break opens.
-        QCOMPARE(log()->toPlainText(),
-                 QStringLiteral("Your +4 Bow of Peril has been successfully enchanted • Record\n"
+        // Seven lines of text and the empty line the last break opens.
+        QCOMPARE(log()->plain_text(),
+                 QStringLiteral("Your Bow of Peril has been successfully enchanted\n"
+                                "Your +1 Bow of Peril has been successfully enchanted\n"
+                                "Your +2 Bow of Peril has been successfully enchanted\n"
+                                "Your +3 Bow of Peril has been successfully enchanted • Record\n"
+                                "Your +4 Bow of Peril has been successfully enchanted • Record\n"
                                 "Your +5 Bow of Peril has been successfully enchanted • Record\n"
                                 "Your +6 Bow of Peril has been successfully enchanted • Record\n"));
+        QCOMPARE(log()->line_count(), 8);
         QCOMPARE(form1().state().total_count, 7);
         click(form1(), "Btn_Clear");
         press();
-        QCOMPARE(log()->toPlainText(),
+        QCOMPARE(log()->plain_text(),
                  QStringLiteral("Your +7 Bow of Peril has been successfully enchanted • Record\n"));
-        QCOMPARE(view->line_limit(), 4); // Clear keeps the limit
     }
 
     void statusSnapshotAndReset()
@@ -420,7 +434,7 @@ private Q_SLOTS:
         // reaching the maximum without a congratulation.
         press();
         press();
-        QCOMPARE(log()->toPlainText().section(QLatin1Char('\n'), -2, -2),
+        QCOMPARE(log()->plain_text().section(QLatin1Char('\n'), -2, -2),
                  QStringLiteral("Your +4 Staff of Ages has been successfully enchanted"));
         QCOMPARE(bar()->value(), 100);
 
@@ -561,7 +575,7 @@ private Q_SLOTS:
                 QCOMPARE(iface->valueInterface()->currentValue().toInt(), c.value);
             }
         }
-        QCOMPARE(control<QPlainTextEdit>(*form1, "RichEdit1")->accessibleDescription(),
+        QCOMPARE(control<QWidget>(*form1, "RichEdit1")->accessibleDescription(),
                  QStringLiteral("Press Enter or Space to enchant"));
 
         // A control added later cannot go without a name unnoticed.
@@ -569,7 +583,8 @@ private Q_SLOTS:
             for (QWidget* widget : window->findChildren<QWidget*>())
                 if (widget->window() == window &&
                     (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-                     qobject_cast<QProgressBar*>(widget) || qobject_cast<QPlainTextEdit*>(widget)))
+                     qobject_cast<QProgressBar*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+                     qobject_cast<ui::LogView*>(widget)))
                     QVERIFY2(checked.contains(widget), qPrintable(widget->objectName()));
     }
 
