@@ -1,0 +1,350 @@
+// The main log as a user meets it in a long session: scrolling back through
+// the history while presses go on, selecting and copying lines by mouse and
+// keys, its context menu, what a screen reader is told, and that what the
+// screen shows after scrolling is what a fresh paint shows.
+
+#include "support/scripted_random.h"
+#include "ui/LogView.h"
+#include "ui/Shell.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace {
+
+using namespace korvex;
+using Position = ui::LogView::Position;
+
+// Line n of a log filled by safe presses from +0.
+QString line(int n)
+{
+    return n == 0 ? QStringLiteral("Your Bow of Peril has been successfully enchanted")
+                  : QStringLiteral("Your +%1 Bow of Peril has been successfully enchanted").arg(n);
+}
+
+enum class Way { keys_up, page_up, ctrl_home, home, wheel_up, scroll_bar };
+
+class LogViewFlows : public QObject {
+    Q_OBJECT
+
+    fakes::ScriptedRandom random{[](std::string_view what) {
+        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__,
+                     __LINE__);
+    }};
+    std::unique_ptr<AppShell> shell;
+
+    TForm1& form1() { return shell->form1(); }
+    ui::LogView* log() { return form1().findChild<ui::LogView*>(QStringLiteral("RichEdit1")); }
+    QScrollBar* vertical() { return log()->verticalScrollBar(); }
+
+    // `presses` safe presses, clicked as a user would; no press draws.
+    void fill(int presses)
+    {
+        form1().state().safe_enchant = form1().state().max_enchant = 60000;
+        auto* enchant = form1().findChild<QToolButton*>(QStringLiteral("Btn_Enchant"));
+        for (int i = 0; i < presses; ++i)
+            enchant->click();
+    }
+    // A point just inside a character's left edge: it lands before the character.
+    QPoint at(Position position)
+    {
+        const QRect rect = log()->character_rect(position);
+        return QPoint(rect.left() + 1, rect.center().y());
+    }
+    void wheel(int steps)
+    {
+        const QPoint centre = log()->viewport()->rect().center();
+        QWheelEvent event(centre, log()->viewport()->mapToGlobal(centre), QPoint(),
+                          QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(log()->viewport(), &event);
+    }
+    void click_clear()
+    {
+        QTest::mouseClick(form1().findChild<QToolButton*>(QStringLiteral("Btn_Clear")),
+                          Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        random.clear();
+        shell = std::make_unique<AppShell>(random);
+        form1().show();
+        form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form1()));
+        QTRY_COMPARE(QApplication::focusWidget(), log());
+    }
+    void cleanup() { shell.reset(); }
+
+    void scrollingBackStopsFollowing_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("arrow keys") << Way::keys_up;
+        QTest::newRow("Page Up") << Way::page_up;
+        QTest::newRow("Ctrl+Home") << Way::ctrl_home;
+        QTest::newRow("Home") << Way::home;
+        QTest::newRow("wheel") << Way::wheel_up;
+        QTest::newRow("scroll bar") << Way::scroll_bar;
+    }
+    // At the bottom the log follows every press; scrolled up it stays where
+    // the user reads, and coming back to the bottom follows again.
+    void scrollingBackStopsFollowing()
+    {
+        QFETCH(Way, way);
+        fill(100);
+        QCOMPARE(log()->line_count(), 101);
+        QVERIFY(log()->following());
+        QCOMPARE(vertical()->value(), vertical()->maximum());
+        // The last line in view is the empty one the last line end opens.
+        QCOMPARE(log()->first_visible_line() + log()->visible_lines(), log()->line_count());
+
+        switch (way) {
+        case Way::keys_up:
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(log(), Qt::Key_Up);
+            break;
+        case Way::page_up: QTest::keyClick(log(), Qt::Key_PageUp); break;
+        case Way::ctrl_home: QTest::keyClick(log(), Qt::Key_Home, Qt::ControlModifier); break;
+        case Way::home: QTest::keyClick(log(), Qt::Key_Home); break;
+        case Way::wheel_up: wheel(2); break;
+        case Way::scroll_bar: vertical()->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        }
+        const int reading = vertical()->value();
+        QVERIFY(reading < vertical()->maximum());
+        QVERIFY(!log()->following());
+        const QString first = log()->line_text(reading);
+        fill(20);
+        QCOMPARE(vertical()->value(), reading);
+        QCOMPARE(log()->line_text(log()->first_visible_line()), first);
+        if (way == Way::ctrl_home || way == Way::home)
+            QCOMPARE(first, line(0)); // the very first press
+
+        // Back at the bottom, by a different way each time, it follows again.
+        if (way == Way::wheel_up)
+            for (int i = 0; i < 20; ++i) // a wheel moves a page at most per event
+                wheel(-3);
+        else if (way == Way::keys_up)
+            QTest::keyClick(log(), Qt::Key_End, Qt::ControlModifier);
+        else if (way == Way::scroll_bar)
+            vertical()->triggerAction(QAbstractSlider::SliderToMaximum);
+        else
+            for (int i = 0; i < 20; ++i)
+                QTest::keyClick(log(), Qt::Key_PageDown);
+        QVERIFY(log()->following());
+        fill(5);
+        QCOMPARE(vertical()->value(), vertical()->maximum());
+        QCOMPARE(log()->line_text(log()->line_count() - 2), line(124));
+
+        // Clear while scrolled up: the next press is in view.
+        QTest::keyClick(log(), Qt::Key_PageUp);
+        click_clear();
+        fill(1);
+        QVERIFY(log()->following());
+        QCOMPARE(log()->first_visible_line(), 0);
+        QCOMPARE(log()->line_text(0), line(125));
+    }
+
+    void selectionByMouseAndKeys()
+    {
+        fill(30);
+        QTest::keyClick(log(), Qt::Key_Home, Qt::ControlModifier);
+        QWidget* viewport = log()->viewport();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+
+        // Drag from "+1" on line 1 to just before "of" on line 3.
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at({1, 5}));
+        QTest::mouseMove(viewport, at({2, 10}));
+        QTest::mouseMove(viewport, at({3, 12}));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at({3, 12}));
+        const QString dragged =
+            line(1).mid(5) + QLatin1Char('\n') + line(2) + QLatin1Char('\n') + line(3).left(12);
+        QCOMPARE(log()->selected_text(), dragged);
+        QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), dragged);
+
+        // Shift+keys go on from there.
+        QTest::keyClick(log(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(log(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(log()->selected_text(), line(1).mid(5) + QLatin1Char('\n') + line(2) +
+                                             QLatin1Char('\n') + line(3) + QLatin1Char('\n') +
+                                             line(4));
+        QTest::keyClick(log(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(log(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(
+            log()->selected_text().endsWith(line(4).chopped(QStringLiteral("enchanted").size())));
+
+        // A double click takes a word, a third click the whole line.
+        const QPoint word = at({2, 9}); // in "Bow"
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, word);
+        QCOMPARE(log()->selected_text(), QStringLiteral("Bow"));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, word);
+        QCOMPARE(log()->selected_text(), line(2) + QLatin1Char('\n'));
+
+        // A plain click leaves nothing selected; Ctrl+A and Ctrl+C take all.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at({5, 3}));
+        QVERIFY(!log()->has_selection());
+        QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+        QStringList lines;
+        for (int n = 0; n < 30; ++n)
+            lines.append(line(n));
+        lines.append(QString());
+        QCOMPARE(clipboard->text(), lines.join(QLatin1Char('\n')));
+        QCOMPARE(form1().state().total_count, 30); // no key pressed Enchant
+    }
+
+    void contextMenuEntries()
+    {
+        fill(3);
+        auto* odds = new QAction(QStringLiteral("Odds..."), log());
+        log()->addAction(odds);
+        const std::unique_ptr<QMenu> menu(log()->create_context_menu(nullptr));
+        const QList<QAction*> entries = menu->actions();
+        QCOMPARE(entries.size(), 4);
+        const auto words = [](const QAction* action) {
+            return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        };
+        QCOMPARE(words(entries[0]), QStringLiteral("Copy"));
+        QVERIFY(entries[0]->text().endsWith(
+            QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)));
+        QCOMPARE(words(entries[1]), QStringLiteral("Select All"));
+        QVERIFY(entries[2]->isSeparator());
+        QCOMPARE(entries[3], odds);
+
+        QVERIFY(!entries[0]->isEnabled()); // nothing selected yet
+        entries[1]->trigger();
+        QCOMPARE(log()->selected_text(), log()->plain_text());
+        const std::unique_ptr<QMenu> again(log()->create_context_menu(nullptr));
+        QVERIFY(again->actions()[0]->isEnabled());
+        again->actions()[0]->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), log()->plain_text());
+
+        // Without actions of its own the menu ends after Select All.
+        log()->removeAction(odds);
+        const std::unique_ptr<QMenu> plain(log()->create_context_menu(nullptr));
+        QCOMPARE(plain->actions().size(), 2);
+    }
+
+    // A screen reader gets the lines in view, with their colours and weights
+    // in Qt's own attribute format.
+    void accessibleTextAndAttributes()
+    {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(log());
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::EditableText);
+        QVERIFY(iface->state().readOnly);
+        QVERIFY(iface->state().multiLine);
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text);
+
+        // The opening text: bold, aqua then white.
+        int start = -1, end = -1;
+        QVERIFY(text->text(0, text->characterCount())
+                    .startsWith(QStringLiteral("Welcome to Korvex 1.0\n\nThis program")));
+        QString attributes = text->attributes(3, &start, &end);
+        QVERIFY2(attributes.contains(QStringLiteral("font-weight:bold;")), qPrintable(attributes));
+        QVERIFY2(attributes.contains(QStringLiteral("color:rgb(0,255,255);")),
+                 qPrintable(attributes));
+        QCOMPARE(std::pair(start, end), std::pair(0, 21));
+
+        // Presses: a record line is gray, then an aqua tag, both regular.
+        random.script({0});
+        form1().state().enchant_level = 3;
+        QTest::keyClick(log(), Qt::Key_Space);
+        const QString record =
+            QStringLiteral("Your +3 Bow of Peril has been successfully enchanted • Record");
+        QCOMPARE(text->text(0, text->characterCount()), record + QLatin1Char('\n'));
+        QCOMPARE(iface->text(QAccessible::Value), record + QLatin1Char('\n'));
+        const int tag = static_cast<int>(record.indexOf(QStringLiteral("•")));
+        struct {
+            int offset;
+            const char* color;
+            int start, end;
+        } const cases[] = {
+            {0, "rgb(128,128,128)", 0, tag},
+            {tag - 1, "rgb(128,128,128)", 0, tag},
+            {tag, "rgb(0,255,255)", tag, static_cast<int>(record.size())},
+            {static_cast<int>(record.size()) - 1, "rgb(0,255,255)", tag,
+             static_cast<int>(record.size())},
+        };
+        for (const auto& c : cases) {
+            attributes = text->attributes(c.offset, &start, &end);
+            QVERIFY2(attributes.contains(QStringLiteral("font-weight:normal;")),
+                     qPrintable(attributes));
+            QVERIFY2(attributes.contains(QStringLiteral("color:%1;").arg(QLatin1String(c.color))),
+                     qPrintable(attributes));
+            QCOMPARE(std::pair(start, end), std::pair(c.start, c.end));
+        }
+        QVERIFY(attributes.startsWith(
+            QStringLiteral("font-family:\"%1\";font-size:8pt;").arg(log()->font().family())));
+
+        // Selection both ways: the reader's selection is the view's.
+        text->setSelection(0, 5, 7);
+        QCOMPARE(log()->selected_text(), QStringLiteral("+3"));
+        QTest::mouseDClick(log()->viewport(), Qt::LeftButton, {}, at({0, 10}));
+        text->selection(0, &start, &end);
+        QCOMPARE(text->text(start, end), QStringLiteral("Bow"));
+
+        // The text follows the view as it scrolls through a long history.
+        fill(200);
+        QTest::keyClick(log(), Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(text->text(0, text->characterCount())
+                    .startsWith(record + QLatin1Char('\n') + line(4) + QLatin1Char('\n')));
+        const QStringList shown = text->text(0, text->characterCount()).split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), log()->visible_lines());
+        const QRect first = text->characterRect(0);
+        QCOMPARE(text->offsetAtPoint(first.topLeft() + QPoint(1, first.height() / 2)), 0);
+    }
+
+    // What is on screen after scrolling, selecting and pressing on is what a
+    // fresh paint of the view gives.
+    void screenMatchesAFreshRender()
+    {
+        fill(300);
+        QTest::keyClick(log(), Qt::Key_PageUp);
+        QTest::keyClick(log(), Qt::Key_Up);
+        wheel(1);
+        QTest::mouseDClick(log()->viewport(), Qt::LeftButton, {},
+                           at({log()->first_visible_line() + 2, 9}));
+        fill(7);
+        log()->horizontalScrollBar()->setValue(15);
+        QWidget* viewport = log()->viewport();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+
+        const QPoint origin = viewport->mapTo(&form1(), QPoint(0, 0));
+        const QImage screen = form1()
+                                  .screen()
+                                  ->grabWindow(form1().winId(), origin.x(), origin.y(),
+                                               viewport->width(), viewport->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen.size(), fresh.size());
+        QVERIFY(screen == fresh);
+        // Not an empty picture: the selected word and the text are in it.
+        const QColor background(36, 36, 36);
+        const QColor highlight = log()->palette().color(QPalette::Highlight);
+        bool selected = false, text = false;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x) {
+                const QColor pixel = fresh.pixelColor(x, y);
+                selected = selected || pixel == highlight;
+                text = text || (pixel != background && pixel != highlight);
+            }
+        QVERIFY(selected);
+        QVERIFY(text);
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(LogViewFlows)
+#include "log_view_test.moc"
