@@ -1,18 +1,18 @@
 // A long session through the real windows: a million presses of Enchant,
 // with the settings changed and the status reset between rounds. It checks
-// the counters after every round and ends with the process's memory, which
-// the bounded log keeps flat however long the session runs. Build it with
-// the sanitizer preset to have every step checked for memory and undefined
-// behaviour as well.
+// the counters after every round and ends with the process's memory and how
+// many lines the log holds: every one of them, at a few bytes a press. Build
+// it with the sanitizer preset to have every step checked for memory and
+// undefined behaviour as well.
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_soak [presses]
 
 #include "resident_memory.h"
+#include "ui/LogView.h"
 #include "ui/Shell.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <cstdio>
@@ -110,10 +110,11 @@ int main(int argc, char* argv[])
         }
     }
 
-    const int lines = find<QPlainTextEdit>(main, "RichEdit1").document()->blockCount();
+    const ui::LogView& log = find<ui::LogView>(main, "RichEdit1");
+    const long long lines = log.line_count();
     std::printf("soak: %ld presses in %d rounds, every round consistent (%ld presses counted)\n",
                 done, round, total_checked);
-    std::printf("soak: log holds %d lines, resident memory %.1f MiB\n", lines,
-                bench::resident_mib());
+    std::printf("soak: log holds %lld lines in %zu bytes, resident memory %.1f MiB\n", lines,
+                log.stored_bytes(), bench::resident_mib());
     return total_checked == done ? 0 : 1;
 }

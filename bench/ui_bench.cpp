@@ -1,25 +1,32 @@
 // The real main window under load: how long one press takes, from the click
 // until the log has laid out and painted, for logs of growing length; what
-// the process holds in memory; how long Clear takes on the fullest log; and
-// how long the program takes to its first painted frame next to a bare Qt
-// window with as many widgets.
+// the history costs in memory, per press and for the process; how long it
+// takes to jump to the first line and paint it, to copy the whole history,
+// and to clear it; one press next to the QPlainTextEdit log the program had
+// before (kept to its newest 50,000 lines), measured in the same run; and how
+// long the program takes to its first painted frame next to a bare Qt window
+// with as many widgets.
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_ui_bench
-//   options: --sizes 0,10000,100000,1000000  --samples 1000  --line-limit N
-//            --starts 15
+//   options: --sizes 0,10000,100000,1000000  --samples 1000  --starts 15
+//            --line-limit 50000 (of the QPlainTextEdit log)
 
 #include "resident_memory.h"
 #include "ui/Shell.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
+#include "engine/press.h"
+#include "ui/LogView.h"
 #include "ui/RunView.h"
 
 #include <algorithm>
@@ -122,6 +129,68 @@ double median_start_ms(const QString& program, const QString& which, int runs)
     return percentile(times, 0.5);
 }
 
+// Times `samples` presses, each from the call until the view has painted.
+template <typename Press>
+std::vector<double> timed_presses(int samples, const PaintCounter& painted, Press press)
+{
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(samples));
+    for (int i = 0; i < samples; ++i) {
+        const int before = painted.paints;
+        QElapsedTimer timer;
+        timer.start();
+        press();
+        settle(painted, before);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+double ms_since(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// --- One log view alone, either kind -------------------------------------
+
+// A window with nothing but a log of the main window's size and look, so
+// the new log and the QPlainTextEdit one are timed under the same conditions.
+template <typename View> struct LogWindow {
+    QWidget window;
+    View* view;
+    TEnchantState state;
+
+    LogWindow()
+    {
+        window.setFixedSize(507, 185);
+        view = new View(&window);
+        view->setGeometry(10, 17, 487, 165);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Base, QColor(36, 36, 36));
+        palette.setColor(QPalette::Text, QColor(128, 128, 128));
+        view->setPalette(palette);
+    }
+
+    void press() { enchant_press(state, *view, default_random()); }
+
+    // Fills with the window hidden, then times presses at that length.
+    std::vector<double> measure(long fill, int samples)
+    {
+        for (long i = 0; i < fill; ++i) {
+            press();
+            if (i % 4096 == 0)
+                QCoreApplication::processEvents();
+        }
+        PaintCounter painted(*view->viewport());
+        window.show();
+        settle(painted, 0);
+        return timed_presses(samples, painted, [this] { press(); });
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -141,21 +210,22 @@ int main(int argc, char* argv[])
         parse_sizes(option("--sizes", QStringLiteral("0,10000,100000,1000000")));
     const int samples = option("--samples", QStringLiteral("1000")).toInt();
     const int starts = option("--starts", QStringLiteral("15")).toInt();
+    const int line_limit = option("--line-limit", QStringLiteral("50000")).toInt();
 
     AppShell shell;
     TForm1& form = shell.form1();
     auto* enchant = form.findChild<QToolButton*>(QStringLiteral("Btn_Enchant"));
     auto* clear = form.findChild<QToolButton*>(QStringLiteral("Btn_Clear"));
-    auto* log = form.findChild<ui::RunView*>(QStringLiteral("RichEdit1"));
-    if (args.contains(QStringLiteral("--line-limit")))
-        log->set_line_limit(option("--line-limit", QStringLiteral("0")).toInt());
+    auto* log = form.findChild<ui::LogView*>(QStringLiteral("RichEdit1"));
     PaintCounter painted(*log->viewport());
     form.show();
     settle(painted, 0);
+    const double startup_mib = bench::resident_mib();
 
-    std::printf("platform %s, line limit %d, %d presses per size\n",
-                qPrintable(QGuiApplication::platformName()), log->line_limit(), samples);
-    std::printf("%12s %12s %12s %10s %10s\n", "presses", "median ms", "p99 ms", "lines", "RSS MiB");
+    std::printf("platform %s, %d presses per size, %.1f MiB resident after start-up\n",
+                qPrintable(QGuiApplication::platformName()), samples, startup_mib);
+    std::printf("%12s %12s %12s %14s %10s %12s %10s %14s\n", "presses", "median ms", "p99 ms",
+                "p99 / first", "lines", "bytes/press", "RSS MiB", "above start");
 
     long done = 0;
     double first_p99 = 0;
@@ -171,23 +241,55 @@ int main(int argc, char* argv[])
         }
         form.show();
         settle(painted, painted.paints);
-        std::vector<double> times;
-        times.reserve(static_cast<std::size_t>(samples));
-        for (int i = 0; i < samples; ++i) {
-            const int before = painted.paints;
-            QElapsedTimer timer;
-            timer.start();
-            enchant->click();
-            settle(painted, before);
-            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        }
+        const std::vector<double> times =
+            timed_presses(samples, painted, [&] { enchant->click(); });
         done += samples;
+        const double median = percentile(times, 0.5);
         const double p99 = percentile(times, 0.99);
         if (size == sizes.front())
             first_p99 = p99;
-        std::printf("%12ld %12.3f %12.3f %10d %10.1f   p99 / first %.2f\n", size,
-                    percentile(times, 0.5), p99, log->document()->blockCount(),
-                    bench::resident_mib(), p99 / first_p99);
+        const double rss = bench::resident_mib();
+        std::printf("%12ld %12.3f %12.3f %14.2f %10lld %12.2f %10.1f %14.1f\n", size, median, p99,
+                    p99 / first_p99, static_cast<long long>(log->line_count()),
+                    static_cast<double>(log->stored_bytes()) / static_cast<double>(done), rss,
+                    rss - startup_mib);
+    }
+    std::printf("history: %zu bytes stored for %ld presses in %lld lines\n", log->stored_bytes(),
+                done, static_cast<long long>(log->line_count()));
+
+    {
+        // Ctrl+Home through the window's own key handling, until painted.
+        const int before = painted.paints;
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+        QCoreApplication::sendEvent(log, &home);
+        settle(painted, before);
+        const double ms = ms_since(timer);
+        const bool first = log->first_visible_line() == 0 &&
+                           log->line_text(0) ==
+                               QStringLiteral("Your Bow of Peril has been successfully enchanted");
+        std::printf("Ctrl+Home to the first of %lld lines, painted: %.2f ms (%s)\n",
+                    static_cast<long long>(log->line_count()), ms,
+                    first ? "first press line in view" : "FIRST LINE NOT IN VIEW");
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(log, &end);
+        settle(painted, painted.paints);
+    }
+
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::sendEvent(log, &all);
+        QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::sendEvent(log, &copy);
+        const double ms = ms_since(timer);
+        const QString copied = QGuiApplication::clipboard()->text();
+        std::printf("Select All + Copy of %lld lines: %.1f ms (%.1f M characters)\n",
+                    static_cast<long long>(copied.count(QLatin1Char('\n')) + 1), ms,
+                    static_cast<double>(copied.size()) / 1e6);
+        QGuiApplication::clipboard()->clear();
     }
 
     {
@@ -195,10 +297,35 @@ int main(int argc, char* argv[])
         QElapsedTimer timer;
         timer.start();
         clear->click();
-        const double cleared = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const double cleared = ms_since(timer);
         settle(painted, before);
         std::printf("Clear of the fullest log: %.2f ms (%.2f ms before the repaint)\n",
-                    static_cast<double>(timer.nsecsElapsed()) / 1e6, cleared);
+                    ms_since(timer), cleared);
+    }
+
+    {
+        // The same press in a window holding only a log: the new one at the
+        // last size, the QPlainTextEdit one filled past its line limit, where
+        // it stays however long the session runs.
+        const long fill_new = sizes.back();
+        const long fill_old = line_limit > 0 ? line_limit + line_limit / 5 : sizes.back();
+        std::vector<double> new_times, old_times;
+        {
+            LogWindow<ui::LogView> window;
+            new_times = window.measure(fill_new, samples);
+        }
+        {
+            LogWindow<ui::RunView> window;
+            window.view->set_line_limit(line_limit);
+            old_times = window.measure(fill_old, samples);
+        }
+        std::printf(
+            "Press in a log-only window: new log at %ld presses median %.3f ms p99 %.3f ms; "
+            "QPlainTextEdit (limit %d) at %ld presses median %.3f ms p99 %.3f ms; "
+            "p99 new / old %.2f\n",
+            fill_new, percentile(new_times, 0.5), percentile(new_times, 0.99), line_limit, fill_old,
+            percentile(old_times, 0.5), percentile(old_times, 0.99),
+            percentile(new_times, 0.99) / percentile(old_times, 0.99));
     }
 
     if (starts > 0) {

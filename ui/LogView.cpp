@@ -257,6 +257,7 @@ LogView::~LogView() = default;
 
 void LogView::append_run(const TLogRun& run)
 {
+    const auto was_open = static_cast<qsizetype>(lines_.size());
     const std::u16string_view text = run.text;
     std::size_t start = 0;
     for (;;) {
@@ -271,10 +272,11 @@ void LogView::append_run(const TLogRun& run)
     }
     if (!open_.empty())
         note_width(measure(open_));
+    forget_layouts_from(was_open);
     update_scroll_bars();
     if (following_)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    viewport()->update();
+    repaint_lines_from(was_open);
     window_changed();
 }
 
@@ -295,7 +297,9 @@ void LogView::append_press(const TPressLine& line, const std::u16string& item)
                                  static_cast<std::uint32_t>(found - names_.begin())});
     }
     const std::uint32_t name = name_changes_.back().name;
+    const auto was_open = static_cast<qsizetype>(lines_.size());
     lines_.push_back({static_cast<std::uint32_t>(line.kind) << 16 | line.level});
+    forget_layouts_from(was_open);
 
     const std::uint64_t key = std::uint64_t{name} << 24 | std::uint64_t{lines_.back().bits};
     auto width = widths_.find(key);
@@ -304,12 +308,11 @@ void LogView::append_press(const TPressLine& line, const std::u16string& item)
     note_width(width->second);
 
     update_scroll_bars();
-    QScrollBar* bar = verticalScrollBar();
     if (following_)
-        bar->setValue(bar->maximum());
-    // A new line shows only if the view follows or has room below its text.
-    if (following_ || line_count() - 1 < bar->value() + rows_in_view())
-        viewport()->update();
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    // Following, the view has just moved up by a line; only the rows from
+    // the new line down change.
+    repaint_lines_from(was_open);
     window_changed();
 }
 
@@ -322,6 +325,7 @@ void LogView::clear_log()
     names_.clear();
     name_changes_.clear();
     widths_.clear();
+    layouts_.clear();
     widest_ = 0;
     anchor_ = caret_ = {};
     following_ = true;
@@ -618,8 +622,13 @@ int LogView::line_top(qsizetype line) const
     return margin + static_cast<int>(line - first_visible_line()) * line_height_;
 }
 
-void LogView::lay_out(qsizetype line, QTextLayout& layout) const
+const QTextLayout& LogView::layout_of(qsizetype line) const
 {
+    std::unique_ptr<QTextLayout>& cached = layouts_[line];
+    if (cached)
+        return *cached;
+    cached = std::make_unique<QTextLayout>();
+    QTextLayout& layout = *cached;
     const std::vector<TLogRun>& runs = runs_of(line);
     QString text;
     QList<QTextLayout::FormatRange> formats;
@@ -647,6 +656,12 @@ void LogView::lay_out(qsizetype line, QTextLayout& layout) const
         row.setPosition(QPointF(0, fontMetrics().ascent() - row.ascent()));
     }
     layout.endLayout();
+    return layout;
+}
+
+void LogView::forget_layouts_from(qsizetype line) const
+{
+    layouts_.erase(layouts_.lower_bound(line), layouts_.end());
 }
 
 void LogView::paintEvent(QPaintEvent* event)
@@ -668,8 +683,7 @@ void LogView::paintEvent(QPaintEvent* event)
         const int top = line_top(line);
         if (top + line_height_ <= area.top() || top > area.bottom())
             continue;
-        QTextLayout layout;
-        lay_out(line, layout);
+        const QTextLayout& layout = layout_of(line);
         QList<QTextLayout::FormatRange> selections;
         if (selected && from.line <= line && line <= to.line) {
             const int length = static_cast<int>(layout.text().size());
@@ -688,6 +702,17 @@ void LogView::paintEvent(QPaintEvent* event)
         }
         layout.draw(&painter, shift + QPointF(0, top), selections);
     }
+    // Keep the layouts of a page either side, for the next scroll or press.
+    const qsizetype rows = rows_in_view();
+    layouts_.erase(layouts_.begin(), layouts_.lower_bound(first - rows));
+    forget_layouts_from(end + rows);
+}
+
+void LogView::repaint_lines_from(qsizetype line)
+{
+    const int top = std::max(line_top(line), 0);
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
 LogView::Position LogView::position_at(QPoint point) const
@@ -699,17 +724,14 @@ LogView::Position LogView::position_at(QPoint point) const
         return {0, 0};
     if (line >= line_count())
         return clamp({line_count() - 1, std::numeric_limits<qsizetype>::max()});
-    QTextLayout layout;
-    lay_out(line, layout);
     const qreal x = point.x() - margin + horizontalScrollBar()->value();
-    return {line, layout.lineAt(0).xToCursor(x)};
+    return {line, layout_of(line).lineAt(0).xToCursor(x)};
 }
 
 QRect LogView::character_rect(Position position) const
 {
     position = clamp(position);
-    QTextLayout layout;
-    lay_out(position.line, layout);
+    const QTextLayout& layout = layout_of(position.line);
     const QTextLine row = layout.lineAt(0);
     const int column = static_cast<int>(position.column);
     const qreal left = row.cursorToX(column);
@@ -749,8 +771,11 @@ void LogView::resizeEvent(QResizeEvent* event)
 void LogView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        layouts_.clear(); // their default text colour
     if (event->type() != QEvent::FontChange)
         return;
+    layouts_.clear();
     update_metrics();
     // Widths change with the font: measure every distinct line again.
     widths_.clear();
@@ -761,9 +786,17 @@ void LogView::changeEvent(QEvent* event)
     viewport()->update();
 }
 
-void LogView::scrollContentsBy(int, int)
+void LogView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // Move what is painted already and paint only what comes into view;
+    // the top margin stays out of the moved area.
+    const QRect text_area(0, margin, viewport()->width(), viewport()->height() - margin);
+    if (dx == 0 && std::abs(dy) < rows_in_view())
+        viewport()->scroll(0, dy * line_height_, text_area);
+    else if (dy == 0)
+        viewport()->scroll(dx, 0);
+    else
+        viewport()->update();
     window_changed();
 }
 
@@ -934,8 +967,7 @@ void LogView::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     Position at = position_at(point);
     // The word under the pointer: the character it is on, not the gap nearest to it.
-    QTextLayout layout;
-    lay_out(at.line, layout);
+    const QTextLayout& layout = layout_of(at.line);
     const qreal x = point.x() - margin + horizontalScrollBar()->value();
     at.column = std::min<qsizetype>(layout.lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter),
                                     std::max<qsizetype>(layout.text().size() - 1, 0));

@@ -16,14 +16,16 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QTextLayout>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class QMenu;
-class QTextLayout;
 
 namespace korvex::ui {
 
@@ -110,7 +112,10 @@ private:
     const std::vector<TLogRun>& runs_of(qsizetype line) const;
     void append_line_text(qsizetype line, qsizetype from, qsizetype to, QString& out) const;
     QString selection_text(Position from, Position to) const;
-    void lay_out(qsizetype line, QTextLayout& layout) const;
+    // Laid out once and kept while the line is near the view.
+    const QTextLayout& layout_of(qsizetype line) const;
+    void forget_layouts_from(qsizetype line) const;
+    void repaint_lines_from(qsizetype line);
     int measure(const std::vector<TLogRun>& runs) const;
     void note_width(int width);
     void update_metrics();
@@ -146,6 +151,7 @@ private:
     QString accessible_text_; // what a screen reader was last told is in view
 
     mutable std::vector<TLogRun> runs_; // scratch for lines written again
+    mutable std::map<qsizetype, std::unique_ptr<QTextLayout>> layouts_;
 
     friend class LogViewAccessible;
 };

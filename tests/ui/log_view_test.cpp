@@ -65,6 +65,24 @@ class LogViewFlows : public QObject {
                           false);
         QApplication::sendEvent(log()->viewport(), &event);
     }
+    // The viewport as the window's backing store holds it, and as a paint
+    // from scratch draws it.
+    QImage on_screen()
+    {
+        QWidget* viewport = log()->viewport();
+        const QPoint origin = viewport->mapTo(&form1(), QPoint(0, 0));
+        return form1()
+            .screen()
+            ->grabWindow(form1().winId(), origin.x(), origin.y(), viewport->width(),
+                         viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage fresh()
+    {
+        return log()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
     void click_clear()
     {
         QTest::mouseClick(form1().findChild<QToolButton*>(QStringLiteral("Btn_Clear")),
@@ -303,39 +321,39 @@ private Q_SLOTS:
         QCOMPARE(text->offsetAtPoint(first.topLeft() + QPoint(1, first.height() / 2)), 0);
     }
 
-    // What is on screen after scrolling, selecting and pressing on is what a
+    // What is on screen after presses, scrolling and selecting is what a
     // fresh paint of the view gives.
     void screenMatchesAFreshRender()
     {
-        fill(300);
+        fill(40);
+        for (int i = 0; i < 5; ++i) { // presses that each get painted
+            fill(1);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(on_screen(), fresh());
+
         QTest::keyClick(log(), Qt::Key_PageUp);
+        QCoreApplication::processEvents();
         QTest::keyClick(log(), Qt::Key_Up);
+        QCoreApplication::processEvents();
         wheel(1);
+        QCoreApplication::processEvents();
         QTest::mouseDClick(log()->viewport(), Qt::LeftButton, {},
                            at({log()->first_visible_line() + 2, 9}));
         fill(7);
-        log()->horizontalScrollBar()->setValue(15);
-        QWidget* viewport = log()->viewport();
-        QTest::qWait(0);
         QCoreApplication::processEvents();
+        log()->horizontalScrollBar()->setValue(15);
+        QCoreApplication::processEvents();
+        const QImage screen = on_screen();
+        QCOMPARE(screen, fresh());
 
-        const QPoint origin = viewport->mapTo(&form1(), QPoint(0, 0));
-        const QImage screen = form1()
-                                  .screen()
-                                  ->grabWindow(form1().winId(), origin.x(), origin.y(),
-                                               viewport->width(), viewport->height())
-                                  .toImage()
-                                  .convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(screen.size(), fresh.size());
-        QVERIFY(screen == fresh);
         // Not an empty picture: the selected word and the text are in it.
         const QColor background(36, 36, 36);
         const QColor highlight = log()->palette().color(QPalette::Highlight);
         bool selected = false, text = false;
-        for (int y = 0; y < fresh.height(); ++y)
-            for (int x = 0; x < fresh.width(); ++x) {
-                const QColor pixel = fresh.pixelColor(x, y);
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                const QColor pixel = screen.pixelColor(x, y);
                 selected = selected || pixel == highlight;
                 text = text || (pixel != background && pixel != highlight);
             }
