@@ -296,16 +296,10 @@ void LogView::append_press(const TPressLine& line, const std::u16string& item)
         name_changes_.push_back({static_cast<qsizetype>(lines_.size()),
                                  static_cast<std::uint32_t>(found - names_.begin())});
     }
-    const std::uint32_t name = name_changes_.back().name;
     const auto was_open = static_cast<qsizetype>(lines_.size());
     lines_.push_back({static_cast<std::uint32_t>(line.kind) << 16 | line.level});
     forget_layouts_from(was_open);
-
-    const std::uint64_t key = std::uint64_t{name} << 24 | std::uint64_t{lines_.back().bits};
-    auto width = widths_.find(key);
-    if (width == widths_.end())
-        width = widths_.emplace(key, measure(runs_of(line_count() - 2))).first;
-    note_width(width->second);
+    note_width(width_of(was_open));
 
     update_scroll_bars();
     if (following_)
@@ -346,12 +340,12 @@ void LogView::finish_open_line()
 
 qsizetype LogView::line_count() const { return static_cast<qsizetype>(lines_.size()) + 1; }
 
-const std::u16string& LogView::name_of(qsizetype line) const
+std::uint32_t LogView::name_index(qsizetype line) const
 {
     const auto after =
         std::upper_bound(name_changes_.begin(), name_changes_.end(), line,
                          [](qsizetype l, const NameFrom& change) { return l < change.line; });
-    return names_[std::prev(after)->name];
+    return std::prev(after)->name;
 }
 
 const std::vector<TLogRun>& LogView::runs_of(qsizetype line) const
@@ -363,7 +357,7 @@ const std::vector<TLogRun>& LogView::runs_of(qsizetype line) const
         return free_lines_[bits & ~free_bit];
     const TPressLine press{static_cast<TPressLine::Kind>(bits >> 16 & 0xFF),
                            static_cast<std::uint16_t>(bits & 0xFFFF)};
-    press_line_runs(press, name_of(line), runs_);
+    press_line_runs(press, names_[name_index(line)], runs_);
     std::u16string& last = runs_.back().text;
     if (last.ends_with(u"\r\n"))
         last.resize(last.size() - 2);
@@ -563,8 +557,10 @@ void LogView::update_metrics()
 {
     QFont bold = font();
     bold.setBold(true);
-    line_height_ =
-        std::max({QFontMetrics(font()).lineSpacing(), QFontMetrics(bold).lineSpacing(), 1});
+    const QFontMetrics metrics(font());
+    line_height_ = std::max({metrics.lineSpacing(), QFontMetrics(bold).lineSpacing(), 1});
+    ascent_ = metrics.ascent();
+    space_width_ = std::max(metrics.horizontalAdvance(QLatin1Char(' ')), 1);
 }
 
 int LogView::measure(const std::vector<TLogRun>& runs) const
@@ -578,6 +574,21 @@ int LogView::measure(const std::vector<TLogRun>& runs) const
         width += (run.bold ? bold_metrics : regular_metrics)
                      .horizontalAdvance(view_of(run.text).toString());
     return width;
+}
+
+int LogView::width_of(qsizetype line) const
+{
+    // Press lines of one kind, level and name are equally wide: measured once.
+    const std::uint32_t bits = line < static_cast<qsizetype>(lines_.size())
+                                   ? lines_[static_cast<std::size_t>(line)].bits
+                                   : free_bit;
+    if (bits & free_bit)
+        return measure(runs_of(line));
+    const std::uint64_t key = std::uint64_t{name_index(line)} << 24 | bits;
+    auto width = widths_.find(key);
+    if (width == widths_.end())
+        width = widths_.emplace(key, measure(runs_of(line))).first;
+    return width->second;
 }
 
 void LogView::note_width(int width)
@@ -604,8 +615,8 @@ void LogView::update_scroll_bars()
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
     // Room after the widest line for the mark of a selected line end.
-    const int content = widest_ + 2 * margin + fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    horizontal->setSingleStep(std::max(fontMetrics().averageCharWidth() * 2, 1));
+    const int content = widest_ + 2 * margin + space_width_;
+    horizontal->setSingleStep(space_width_ * 4);
     horizontal->setPageStep(width);
     horizontal->setMaximum(std::max(content - width, 0));
 }
@@ -653,7 +664,7 @@ const QTextLayout& LogView::layout_of(qsizetype line) const
     if (row.isValid()) {
         row.setLineWidth(std::numeric_limits<int>::max() / 256);
         // One baseline for every line, whether its runs are bold or not.
-        row.setPosition(QPointF(0, fontMetrics().ascent() - row.ascent()));
+        row.setPosition(QPointF(0, ascent_ - row.ascent()));
     }
     layout.endLayout();
     return layout;
@@ -694,9 +705,7 @@ void LogView::paintEvent(QPaintEvent* event)
             if (line < to.line) {
                 // The line end is selected too: a space's width past the text.
                 const qreal x = layout.lineAt(0).naturalTextWidth();
-                painter.fillRect(QRectF(shift.x() + x, top,
-                                        fontMetrics().horizontalAdvance(QLatin1Char(' ')),
-                                        line_height_),
+                painter.fillRect(QRectF(shift.x() + x, top, space_width_, line_height_),
                                  highlight.background());
             }
         }
@@ -781,7 +790,7 @@ void LogView::changeEvent(QEvent* event)
     widths_.clear();
     widest_ = 0;
     for (qsizetype line = 0; line < line_count(); ++line)
-        note_width(measure(runs_of(line)));
+        note_width(width_of(line));
     update_scroll_bars();
     viewport()->update();
 }

@@ -107,7 +107,7 @@ private:
     };
 
     void finish_open_line();
-    const std::u16string& name_of(qsizetype line) const;
+    std::uint32_t name_index(qsizetype line) const; // of names_, for a press line
     // The line's runs into `runs_` (line ends dropped); returns them.
     const std::vector<TLogRun>& runs_of(qsizetype line) const;
     void append_line_text(qsizetype line, qsizetype from, qsizetype to, QString& out) const;
@@ -117,6 +117,7 @@ private:
     void forget_layouts_from(qsizetype line) const;
     void repaint_lines_from(qsizetype line);
     int measure(const std::vector<TLogRun>& runs) const;
+    int width_of(qsizetype line) const;
     void note_width(int width);
     void update_metrics();
     void update_scroll_bars();
@@ -131,14 +132,16 @@ private:
     void window_changed();
     void auto_scroll(QPoint point);
 
-    std::vector<Entry> lines_;                      // every finished line, oldest first
-    std::vector<std::vector<TLogRun>> free_lines_;  // free-form lines' runs
-    std::vector<TLogRun> open_;                     // the last line, still being written
-    std::vector<std::u16string> names_;             // each item name once
-    std::vector<NameFrom> name_changes_;            // which name press lines use, by line
-    std::unordered_map<std::uint64_t, int> widths_; // a press line's width by kind, level, name
+    std::vector<Entry> lines_;                              // every finished line, oldest first
+    std::vector<std::vector<TLogRun>> free_lines_;          // free-form lines' runs
+    std::vector<TLogRun> open_;                             // the last line, still being written
+    std::vector<std::u16string> names_;                     // each item name once
+    std::vector<NameFrom> name_changes_;                    // which name press lines use, by line
+    mutable std::unordered_map<std::uint64_t, int> widths_; // by name, kind and level
     int widest_ = 0;
     int line_height_ = 1;
+    int ascent_ = 0;
+    int space_width_ = 1;
     bool following_ = true;
 
     Position anchor_;
