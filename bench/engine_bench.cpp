@@ -17,6 +17,18 @@ public:
     void clear_log() override {}
 };
 
+// The main log's way: a press line is kept as its four bytes, no text made.
+class CompactSink final : public TLogSink {
+public:
+    void append_run(const TLogRun& run) override { benchmark::DoNotOptimize(run.text.data()); }
+    void clear_log() override {}
+    void append_press(const TPressLine& line, const std::u16string& item) override
+    {
+        benchmark::DoNotOptimize(line);
+        benchmark::DoNotOptimize(item.data());
+    }
+};
+
 TEnchantState pressing_state()
 {
     TEnchantState state;
@@ -26,10 +38,10 @@ TEnchantState pressing_state()
 
 // Each iteration puts the level (and record) back so every press takes the
 // same outcome; that reset is two stores, noise next to the press.
-template <typename Prepare>
+template <typename Sink = DiscardingSink, typename Prepare>
 void press_loop(benchmark::State& bench, TEnchantState state, Prepare prepare)
 {
-    DiscardingSink sink;
+    Sink sink;
     TRandom& random = default_random();
     for (auto _ : bench) {
         prepare(state);
@@ -81,6 +93,17 @@ void BM_PressAtMax(benchmark::State& bench)
     press_loop(bench, pressing_state(), [](TEnchantState& s) { s.enchant_level = 16; });
 }
 
+// A risky success with its record tag, into a log that keeps lines compactly.
+void BM_PressCompactRecord(benchmark::State& bench)
+{
+    TEnchantState state = pressing_state();
+    state.enchant_rate = 100;
+    press_loop<CompactSink>(bench, state, [](TEnchantState& s) {
+        s.enchant_level = 5;
+        s.record_level = 0;
+    });
+}
+
 void BM_Draw(benchmark::State& bench)
 {
     TRandom& random = default_random();
@@ -110,6 +133,7 @@ BENCHMARK(BM_PressRiskySuccess);
 BENCHMARK(BM_PressRiskySuccessToMax);
 BENCHMARK(BM_PressFailure);
 BENCHMARK(BM_PressAtMax);
+BENCHMARK(BM_PressCompactRecord);
 BENCHMARK(BM_Draw);
 
 } // namespace
