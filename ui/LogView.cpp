@@ -272,12 +272,7 @@ void LogView::append_run(const TLogRun& run)
     }
     if (!open_.empty())
         note_width(measure(open_));
-    forget_layouts_from(was_open);
-    update_scroll_bars();
-    if (following_)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    repaint_lines_from(was_open);
-    window_changed();
+    appended_from(was_open);
 }
 
 void LogView::append_press(const TPressLine& line, const std::u16string& item)
@@ -298,15 +293,19 @@ void LogView::append_press(const TPressLine& line, const std::u16string& item)
     }
     const auto was_open = static_cast<qsizetype>(lines_.size());
     lines_.push_back({static_cast<std::uint32_t>(line.kind) << 16 | line.level});
-    forget_layouts_from(was_open);
     note_width(width_of(was_open));
+    appended_from(was_open);
+}
 
+void LogView::appended_from(qsizetype line)
+{
+    forget_layouts_from(line);
     update_scroll_bars();
     if (following_)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    // Following, the view has just moved up by a line; only the rows from
-    // the new line down change.
-    repaint_lines_from(was_open);
+    // Following, the view has just moved up by the new lines; only the rows
+    // from the first changed line down need painting.
+    repaint_lines_from(line);
     window_changed();
 }
 

@@ -107,6 +107,7 @@ private:
     };
 
     void finish_open_line();
+    void appended_from(qsizetype line);             // scroll, repaint and tell readers
     std::uint32_t name_index(qsizetype line) const; // of names_, for a press line
     // The line's runs into `runs_` (line ends dropped); returns them.
     const std::vector<TLogRun>& runs_of(qsizetype line) const;
