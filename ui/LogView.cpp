@@ -20,7 +20,9 @@ namespace korvex::ui {
 namespace {
 
 constexpr int margin = 2;                        // around the text, as a document margin
-constexpr std::uint32_t free_bit = 0x8000'0000u; // an Entry naming a free-form line
+constexpr std::uint32_t free_bit = 0x8000'0000u; // a line's bits naming a free-form line
+constexpr int level_bits = 13;                   // of an Entry, below the kind
+constexpr std::uint16_t wide_kind = 7;           // no kind of press line: see wide_
 constexpr int auto_scroll_ms = 50;
 
 QStringView view_of(const std::u16string& text)
@@ -292,7 +294,7 @@ void LogView::append_press(const TPressLine& line, const std::u16string& item)
                                  static_cast<std::uint32_t>(found - names_.begin())});
     }
     const auto was_open = static_cast<qsizetype>(lines_.size());
-    lines_.push_back({static_cast<std::uint32_t>(line.kind) << 16 | line.level});
+    push_line(static_cast<std::uint32_t>(line.kind) << 16 | line.level);
     note_width(width_of(was_open));
     appended_from(was_open);
 }
@@ -313,6 +315,7 @@ void LogView::clear_log()
 {
     // Swapped out rather than cleared, so the memory goes back at once.
     std::vector<Entry>().swap(lines_);
+    std::vector<Wide>().swap(wide_);
     std::vector<std::vector<TLogRun>>().swap(free_lines_);
     open_.clear();
     names_.clear();
@@ -329,10 +332,33 @@ void LogView::clear_log()
     window_changed();
 }
 
+void LogView::push_line(std::uint32_t bits)
+{
+    const std::uint32_t kind = bits >> 16;
+    const std::uint32_t level = bits & 0xFFFF;
+    if (kind < wide_kind && level < (1u << level_bits) - 1) {
+        lines_.push_back(static_cast<Entry>(kind << level_bits | level));
+        return;
+    }
+    wide_.push_back({static_cast<qsizetype>(lines_.size()), bits});
+    lines_.push_back(static_cast<Entry>(wide_kind << level_bits));
+}
+
+std::uint32_t LogView::bits_of(qsizetype line) const
+{
+    const Entry entry = lines_[static_cast<std::size_t>(line)];
+    const std::uint32_t kind = entry >> level_bits;
+    if (kind != wide_kind)
+        return kind << 16 | (entry & ((1u << level_bits) - 1));
+    const auto wide = std::lower_bound(wide_.begin(), wide_.end(), line,
+                                       [](const Wide& w, qsizetype l) { return w.line < l; });
+    return wide->bits;
+}
+
 void LogView::finish_open_line()
 {
     note_width(measure(open_));
-    lines_.push_back({free_bit | static_cast<std::uint32_t>(free_lines_.size())});
+    push_line(free_bit | static_cast<std::uint32_t>(free_lines_.size()));
     free_lines_.push_back(std::move(open_));
     open_.clear();
 }
@@ -351,7 +377,7 @@ const std::vector<TLogRun>& LogView::runs_of(qsizetype line) const
 {
     if (line >= static_cast<qsizetype>(lines_.size()))
         return open_;
-    const std::uint32_t bits = lines_[static_cast<std::size_t>(line)].bits;
+    const std::uint32_t bits = bits_of(line);
     if (bits & free_bit)
         return free_lines_[bits & ~free_bit];
     const TPressLine press{static_cast<TPressLine::Kind>(bits >> 16 & 0xFF),
@@ -414,7 +440,7 @@ QString LogView::selection_text(Position from, Position to) const
 
 std::size_t LogView::stored_bytes() const
 {
-    std::size_t bytes = lines_.capacity() * sizeof(Entry) +
+    std::size_t bytes = lines_.capacity() * sizeof(Entry) + wide_.capacity() * sizeof(Wide) +
                         name_changes_.capacity() * sizeof(NameFrom) +
                         free_lines_.capacity() * sizeof(free_lines_[0]);
     for (const auto& runs : free_lines_)
@@ -578,9 +604,8 @@ int LogView::measure(const std::vector<TLogRun>& runs) const
 int LogView::width_of(qsizetype line) const
 {
     // Press lines of one kind, level and name are equally wide: measured once.
-    const std::uint32_t bits = line < static_cast<qsizetype>(lines_.size())
-                                   ? lines_[static_cast<std::size_t>(line)].bits
-                                   : free_bit;
+    const std::uint32_t bits =
+        line < static_cast<qsizetype>(lines_.size()) ? bits_of(line) : free_bit;
     if (bits & free_bit)
         return measure(runs_of(line));
     const std::uint64_t key = std::uint64_t{name_index(line)} << 24 | bits;

@@ -96,16 +96,21 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // One line in four bytes: a press line's kind and level, or, with the top
-    // bit set, the index of a free-form line.
-    struct Entry {
-        std::uint32_t bits;
+    // One line in two bytes: a press line's kind in the top three bits and
+    // its level below. A line that does not fit, a level past 8190 or a
+    // free-form line, is marked as wide and kept whole in wide_.
+    using Entry = std::uint16_t;
+    struct Wide {
+        qsizetype line;
+        std::uint32_t bits; // kind << 16 | level, or free_bit | index of free_lines_
     };
     struct NameFrom {
         qsizetype line;     // press lines from this one on ...
         std::uint32_t name; // ... name the item names_[name]
     };
 
+    void push_line(std::uint32_t bits);
+    std::uint32_t bits_of(qsizetype line) const;
     void finish_open_line();
     void appended_from(qsizetype line);             // scroll, repaint and tell readers
     std::uint32_t name_index(qsizetype line) const; // of names_, for a press line
@@ -134,6 +139,7 @@ private:
     void auto_scroll(QPoint point);
 
     std::vector<Entry> lines_;                              // every finished line, oldest first
+    std::vector<Wide> wide_;                                // lines too wide for an Entry
     std::vector<std::vector<TLogRun>> free_lines_;          // free-form lines' runs
     std::vector<TLogRun> open_;                             // the last line, still being written
     std::vector<std::u16string> names_;                     // each item name once

@@ -5,6 +5,7 @@
 
 #include "support/scripted_random.h"
 #include "ui/LogView.h"
+#include "ui/RunView.h"
 #include "ui/Shell.h"
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
@@ -100,6 +102,73 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), log());
     }
     void cleanup() { shell.reset(); }
+
+    // Whatever it is handed, the compact history shows what the rich text
+    // view it replaced showed for the same writes: the same text, colours
+    // and weights, line by line.
+    void historyShowsWhatTheRichTextViewShowed()
+    {
+        ui::LogView view(nullptr);
+        ui::RunView reference(nullptr);
+        using Kind = TPressLine::Kind;
+        const auto both = [&](auto write) {
+            write(static_cast<TLogSink&>(view));
+            write(static_cast<TLogSink&>(reference));
+        };
+        both([](TLogSink& log) { entrancemsg(log); });
+        const std::u16string bow = u"Bow of Peril", staff = u"\u6756 \U0001F3F9";
+        const struct {
+            Kind kind;
+            std::uint16_t level;
+            const std::u16string* item;
+        } presses[] = {
+            {Kind::safe_success, 0, &bow},
+            {Kind::safe_success, 2, &bow},
+            {Kind::record, 3, &staff},
+            {Kind::success, 8190, &staff},
+            {Kind::failure, 8191, &bow},
+            {Kind::congratulation, 65535, &bow},
+            {Kind::congratulation_at_full_rate, 16, &staff},
+        };
+        for (const auto& p : presses)
+            both([&](TLogSink& log) { log.append_press({p.kind, p.level}, *p.item); });
+        // Free text without a line end, then a press that continues its line;
+        // a name with a line end of its own.
+        both([](TLogSink& log) { log.append_run({u"note: ", colors::white, true}); });
+        both([&](TLogSink& log) { log.append_press({Kind::failure, 4}, bow); });
+        const std::u16string broken = u"Two\r\nLines";
+        both([&](TLogSink& log) { log.append_press({Kind::success, 5}, broken); });
+        both([&](TLogSink& log) { log.append_press({Kind::success, 6}, bow); });
+
+        QCOMPARE(view.plain_text(), reference.toPlainText());
+        QCOMPARE(view.line_count(), reference.document()->blockCount());
+        QTextBlock block = reference.document()->begin();
+        for (qsizetype line = 0; line < view.line_count(); ++line, block = block.next()) {
+            QStringList expected, got;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                expected.append(QStringLiteral("%1|%2|%3")
+                                    .arg(it.fragment().text(), format.foreground().color().name(),
+                                         format.fontWeight() >= QFont::Bold ? QStringLiteral("bold")
+                                                                            : QString()));
+            }
+            for (const TLogRun& run : view.line_runs(line))
+                got.append(
+                    QStringLiteral("%1|%2|%3")
+                        .arg(QString::fromStdU16String(run.text),
+                             QColor(run.color->red, run.color->green, run.color->blue).name(),
+                             run.bold ? QStringLiteral("bold") : QString()));
+            QCOMPARE(got, expected);
+        }
+
+        view.clear_log();
+        QCOMPARE(view.line_count(), 1);
+        QCOMPARE(view.plain_text(), QString());
+        view.append_press({Kind::failure, 9000}, bow);
+        QCOMPARE(view.line_text(0),
+                 QStringLiteral(
+                     "The enchantment has failed! Your +9000 Bow of Peril has been crystallized"));
+    }
 
     void scrollingBackStopsFollowing_data()
     {
