@@ -177,13 +177,17 @@ template <typename View> struct LogWindow {
     void press() { enchant_press(state, *view, default_random()); }
 
     // Fills with the window hidden, then times presses at that length.
+    double grown_mib = 0; // resident memory the filling added
+
     std::vector<double> measure(long fill, int samples)
     {
+        const double before = bench::resident_mib();
         for (long i = 0; i < fill; ++i) {
             press();
             if (i % 4096 == 0)
                 QCoreApplication::processEvents();
         }
+        grown_mib = bench::resident_mib() - before;
         PaintCounter painted(*view->viewport());
         window.show();
         settle(painted, 0);
@@ -310,14 +314,17 @@ int main(int argc, char* argv[])
         const long fill_new = sizes.back();
         const long fill_old = line_limit > 0 ? line_limit + line_limit / 5 : sizes.back();
         std::vector<double> new_times, old_times;
+        double new_mib = 0, old_mib = 0;
         {
             LogWindow<ui::LogView> window;
             new_times = window.measure(fill_new, samples);
+            new_mib = window.grown_mib;
         }
         {
             LogWindow<ui::RunView> window;
             window.view->set_line_limit(line_limit);
             old_times = window.measure(fill_old, samples);
+            old_mib = window.grown_mib;
         }
         std::printf(
             "Press in a log-only window: new log at %ld presses median %.3f ms p99 %.3f ms; "
@@ -326,6 +333,9 @@ int main(int argc, char* argv[])
             fill_new, percentile(new_times, 0.5), percentile(new_times, 0.99), line_limit, fill_old,
             percentile(old_times, 0.5), percentile(old_times, 0.99),
             percentile(new_times, 0.99) / percentile(old_times, 0.99));
+        std::printf("Resident memory the filling added: new log %.1f MiB for %ld presses, "
+                    "QPlainTextEdit %.1f MiB for %ld presses\n",
+                    new_mib, fill_new, old_mib, fill_old);
     }
 
     if (starts > 0) {
