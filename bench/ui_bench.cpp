@@ -262,23 +262,32 @@ int main(int argc, char* argv[])
                 done, static_cast<long long>(log->line_count()));
 
     {
-        // Ctrl+Home through the window's own key handling, until painted.
-        const int before = painted.paints;
-        QElapsedTimer timer;
-        timer.start();
-        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
-        QCoreApplication::sendEvent(log, &home);
-        settle(painted, before);
-        const double ms = ms_since(timer);
-        const bool first = log->first_visible_line() == 0 &&
-                           log->line_text(0) ==
-                               QStringLiteral("Your Bow of Peril has been successfully enchanted");
-        std::printf("Ctrl+Home to the first of %lld lines, painted: %.2f ms (%s)\n",
-                    static_cast<long long>(log->line_count()), ms,
+        // Ctrl+Home through the window's own key handling, until painted;
+        // back with Ctrl+End between the rounds. The first press line must
+        // be in view each time.
+        const auto key = [&](Qt::Key which) {
+            const int before = painted.paints;
+            QElapsedTimer timer;
+            timer.start();
+            QKeyEvent event(QEvent::KeyPress, which, Qt::ControlModifier);
+            QCoreApplication::sendEvent(log, &event);
+            settle(painted, before);
+            return ms_since(timer);
+        };
+        std::vector<double> times;
+        bool first = true;
+        for (int round = 0; round < 21; ++round) {
+            times.push_back(key(Qt::Key_Home));
+            first = first && log->first_visible_line() == 0 &&
+                    log->line_text(0) ==
+                        QStringLiteral("Your Bow of Peril has been successfully enchanted");
+            key(Qt::Key_End);
+        }
+        std::printf("Ctrl+Home to the first of %lld lines, painted: median %.2f ms, max %.2f ms "
+                    "of 21 (%s)\n",
+                    static_cast<long long>(log->line_count()), percentile(times, 0.5),
+                    percentile(times, 1.0),
                     first ? "first press line in view" : "FIRST LINE NOT IN VIEW");
-        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-        QCoreApplication::sendEvent(log, &end);
-        settle(painted, painted.paints);
     }
 
     {
