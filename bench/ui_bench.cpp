@@ -176,22 +176,16 @@ template <typename View> struct LogWindow {
 
     void press() { enchant_press(state, *view, default_random()); }
 
-    // Fills with the window hidden, then times presses at that length.
-    double grown_mib = 0; // resident memory the filling added
-
-    std::vector<double> measure(long fill, int samples)
+    // Fills with the window hidden; returns the resident memory it added.
+    double fill(long presses)
     {
         const double before = bench::resident_mib();
-        for (long i = 0; i < fill; ++i) {
+        for (long i = 0; i < presses; ++i) {
             press();
             if (i % 4096 == 0)
                 QCoreApplication::processEvents();
         }
-        grown_mib = bench::resident_mib() - before;
-        PaintCounter painted(*view->viewport());
-        window.show();
-        settle(painted, 0);
-        return timed_presses(samples, painted, [this] { press(); });
+        return bench::resident_mib() - before;
     }
 };
 
@@ -317,34 +311,46 @@ int main(int argc, char* argv[])
     }
 
     {
-        // The same press in a window holding only a log: the new one at the
-        // last size, the QPlainTextEdit one filled past its line limit, where
-        // it stays however long the session runs.
-        const long fill_new = sizes.back();
+        // The same press in windows holding only a log: the new log empty
+        // and at the last size, and the QPlainTextEdit one filled past its
+        // line limit, where it stays however long the session runs. Their
+        // presses take turns, so whatever else the machine does falls on
+        // all three alike.
+        const long fill_full = sizes.back();
         const long fill_old = line_limit > 0 ? line_limit + line_limit / 5 : sizes.back();
-        std::vector<double> new_times, old_times;
-        double new_mib = 0, old_mib = 0;
-        {
-            LogWindow<ui::LogView> window;
-            new_times = window.measure(fill_new, samples);
-            new_mib = window.grown_mib;
+        LogWindow<ui::LogView> empty, full;
+        LogWindow<ui::RunView> old;
+        old.view->set_line_limit(line_limit);
+        const double full_mib = full.fill(fill_full);
+        const double old_mib = old.fill(fill_old);
+        PaintCounter empty_painted(*empty.view->viewport()), full_painted(*full.view->viewport()),
+            old_painted(*old.view->viewport());
+        for (auto* window : {&empty.window, &full.window, &old.window})
+            window->show();
+        settle(old_painted, 0);
+        std::vector<double> empty_times, full_times, old_times;
+        for (int i = 0; i < samples; ++i) {
+            const auto one = [](const PaintCounter& painted, auto& window) {
+                return timed_presses(1, painted, [&] { window.press(); }).front();
+            };
+            empty_times.push_back(one(empty_painted, empty));
+            full_times.push_back(one(full_painted, full));
+            old_times.push_back(one(old_painted, old));
         }
-        {
-            LogWindow<ui::RunView> window;
-            window.view->set_line_limit(line_limit);
-            old_times = window.measure(fill_old, samples);
-            old_mib = window.grown_mib;
-        }
-        std::printf(
-            "Press in a log-only window: new log at %ld presses median %.3f ms p99 %.3f ms; "
-            "QPlainTextEdit (limit %d) at %ld presses median %.3f ms p99 %.3f ms; "
-            "p99 new / old %.2f\n",
-            fill_new, percentile(new_times, 0.5), percentile(new_times, 0.99), line_limit, fill_old,
-            percentile(old_times, 0.5), percentile(old_times, 0.99),
-            percentile(new_times, 0.99) / percentile(old_times, 0.99));
+        const auto row = [](const char* what, const std::vector<double>& times) {
+            std::printf("  %-44s median %.3f ms  p99 %.3f ms\n", what, percentile(times, 0.5),
+                        percentile(times, 0.99));
+        };
+        std::printf("Press in log-only windows, taking turns (%d each):\n", samples);
+        row("new log, empty", empty_times);
+        row("new log at the last size", full_times);
+        row("QPlainTextEdit past its line limit", old_times);
+        std::printf("  p99 full / empty %.2f, p99 full / QPlainTextEdit %.2f\n",
+                    percentile(full_times, 0.99) / percentile(empty_times, 0.99),
+                    percentile(full_times, 0.99) / percentile(old_times, 0.99));
         std::printf("Resident memory the filling added: new log %.1f MiB for %ld presses, "
-                    "QPlainTextEdit %.1f MiB for %ld presses\n",
-                    new_mib, fill_new, old_mib, fill_old);
+                    "QPlainTextEdit %.1f MiB for %ld presses (limit %d lines)\n",
+                    full_mib, fill_full, old_mib, fill_old, line_limit);
     }
 
     if (starts > 0) {
