@@ -300,14 +300,17 @@ int main(int argc, char* argv[])
     }
 
     {
-        const int before = painted.paints;
+        // The view is painted at once here rather than by the event loop, so
+        // the figure is the work itself, not the wait for a turn on a busy
+        // machine.
         QElapsedTimer timer;
         timer.start();
         clear->click();
         const double cleared = ms_since(timer);
-        settle(painted, before);
-        std::printf("Clear of the fullest log: %.2f ms (%.2f ms before the repaint)\n",
-                    ms_since(timer), cleared);
+        log->viewport()->repaint();
+        std::printf("Clear of the fullest log: %.2f ms, %.2f ms with the view painted empty\n",
+                    cleared, ms_since(timer));
+        settle(painted, painted.paints);
     }
 
     {
