@@ -310,7 +310,7 @@ int main(int argc, char* argv[])
         log->viewport()->repaint();
         std::printf("Clear of the fullest log: %.2f ms, %.2f ms with the view painted empty\n",
                     cleared, ms_since(timer));
-        settle(painted, painted.paints);
+        QCoreApplication::processEvents();
     }
 
     {
