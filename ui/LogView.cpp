@@ -13,8 +13,13 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace korvex::ui {
 namespace {
@@ -34,6 +39,28 @@ QColor color_of(const TLogRun& run, const QPalette& palette)
 {
     return run.color ? QColor(run.color->red, run.color->green, run.color->blue)
                      : palette.color(QPalette::Text);
+}
+
+// A whole history copied is some hundred megabytes written at once into
+// fresh memory. Where the kernel can back that with huge pages, it takes a
+// few hundred faults instead of some thirty thousand, which on virtual
+// machines is most of the time a copy takes. Only whole huge pages inside
+// the buffer are asked for; anywhere else this is a no-op.
+void ask_for_huge_pages(void* data, qsizetype bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    if (bytes < static_cast<qsizetype>(4 * huge))
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + huge - 1) & ~(huge - 1);
+    const std::uintptr_t last = (begin + static_cast<std::uintptr_t>(bytes)) & ~(huge - 1);
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
 }
 
 qsizetype length_of(const std::vector<TLogRun>& runs)
@@ -429,6 +456,7 @@ QString LogView::selection_text(Position from, Position to) const
     // second. The guess of 64 characters a line saves most regrowing.
     QString text;
     text.reserve((to.line - from.line + 1) * 64);
+    ask_for_huge_pages(text.data(), text.capacity() * qsizetype{sizeof(QChar)});
     for (qsizetype line = from.line; line <= to.line; ++line) {
         append_line_text(line, line == from.line ? from.column : 0,
                          line == to.line ? to.column : std::numeric_limits<qsizetype>::max(), text);
