@@ -5,6 +5,8 @@
 #include "ui/Pointers.h"
 #include "ui/RunView.h"
 
+#include "korvex/version.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -29,7 +31,8 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
       random_(random)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Korvex 1.0 \u2022 Enchant Simulator \u2022 by brannox"));
+    setWindowTitle(
+        QStringLiteral("Korvex " KORVEX_VERSION_SHORT " \u2022 Enchant Simulator \u2022 by brannox"));
     setFixedSize(519, 218);
 
     GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Enchant Simulator"),
