@@ -119,8 +119,8 @@ QLineEdit* TForm3::edit(Field field) const
 
 void TForm3::FormShow()
 {
-    ui::assign_pointer(*this, ui::custom_pointer);
-    ui::assign_pointer(*GroupBox1, ui::custom_pointer);
+    ui::use_custom_pointer(*this);
+    ui::use_custom_pointer(*GroupBox1);
     editor_.FormShow();
     show_editor();
     Edit1->setFocus(Qt::OtherFocusReason);
