@@ -25,8 +25,8 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
       random_(random)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(
-        QStringLiteral("Korvex " KORVEX_VERSION_SHORT " \u2022 Enchant Simulator \u2022 by brannox"));
+    setWindowTitle(QStringLiteral("Korvex " KORVEX_VERSION_SHORT
+                                  " \u2022 Enchant Simulator \u2022 by brannox"));
     setFixedSize(519, 218);
 
     GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Enchant Simulator"),

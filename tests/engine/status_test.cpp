@@ -75,12 +75,11 @@ TEST_P(CountersNearTheirTop, CountOnAndShowInFull)
                                 c.successes_and_failures, c.total));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Status, CountersNearTheirTop,
-    testing::Values(CounterCase{2147483646, u"2147483647", u"2147483648"},
-                    CounterCase{4294967294, u"4294967295", u"4294967296"},
-                    CounterCase{18446744073709551613u, u"18446744073709551614",
-                                u"18446744073709551615"}));
+INSTANTIATE_TEST_SUITE_P(Status, CountersNearTheirTop,
+                         testing::Values(CounterCase{2147483646, u"2147483647", u"2147483648"},
+                                         CounterCase{4294967294, u"4294967295", u"4294967296"},
+                                         CounterCase{18446744073709551613u, u"18446744073709551614",
+                                                     u"18446744073709551615"}));
 
 TEST(Status, ResetZeroesCountersButTheItemKeepsItsLevel)
 {
