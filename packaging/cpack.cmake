@@ -2,8 +2,8 @@
 # install rules in packaging/CMakeLists.txt (README: "Debian package").
 # Included from the top-level CMakeLists.txt of a build of Korvex itself.
 
-# Debian versions have no fourth part; the fourth of project(VERSION) only
-# counts Windows builds.
+# The package is versioned by release, the first three parts; the fourth of
+# project(VERSION) is there for the Windows version block.
 set(korvex_deb_version "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
 
 # The changelog's newest entry names the version being packaged; a release
