@@ -1,5 +1,7 @@
 #include "ui/LogView.h"
 
+#include "ui/Colors.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -37,8 +39,7 @@ QStringView view_of(const std::u16string& text)
 
 QColor color_of(const TLogRun& run, const QPalette& palette)
 {
-    return run.color ? QColor(run.color->red, run.color->green, run.color->blue)
-                     : palette.color(QPalette::Text);
+    return run.color ? qcolor(*run.color) : palette.color(QPalette::Text);
 }
 
 // A whole history copied is some hundred megabytes written at once into

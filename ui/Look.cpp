@@ -1,5 +1,7 @@
 #include "ui/Look.h"
 
+#include "korvex/version.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
@@ -49,6 +51,11 @@ void apply_look()
         icon.addFile(QStringLiteral(":/korvex-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 
+    apply_identity();
+}
+
+void apply_identity()
+{
     // The title captions every message box.
     QApplication::setApplicationName(QStringLiteral("Korvex"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));

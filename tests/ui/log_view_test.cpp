@@ -4,6 +4,7 @@
 // screen shows after scrolling is what a fresh paint shows.
 
 #include "support/scripted_random.h"
+#include "ui/Colors.h"
 #include "ui/LogView.h"
 #include "ui/RunView.h"
 #include "ui/Shell.h"
@@ -153,11 +154,10 @@ private Q_SLOTS:
                                                                             : QString()));
             }
             for (const TLogRun& run : view.line_runs(line))
-                got.append(
-                    QStringLiteral("%1|%2|%3")
-                        .arg(QString::fromStdU16String(run.text),
-                             QColor(run.color->red, run.color->green, run.color->blue).name(),
-                             run.bold ? QStringLiteral("bold") : QString()));
+                got.append(QStringLiteral("%1|%2|%3")
+                               .arg(QString::fromStdU16String(run.text),
+                                    ui::qcolor(*run.color).name(),
+                                    run.bold ? QStringLiteral("bold") : QString()));
             QCOMPARE(got, expected);
         }
 
