@@ -1,5 +1,5 @@
 #pragma once
-// The main log: every line since the last Clear, however many, at four bytes
+// The main log: every line since the last Clear, however many, at two bytes
 // a press. A press line is kept as its kind and level (TPressLine) with the
 // item's name in a small table beside it; its words, colours and weights are
 // written again by the engine when the line is painted, copied or read out,

@@ -9,7 +9,7 @@
 //   ui/Unit1     TForm1, the main window with the log; owns TEnchantState
 //   ui/Status    TForm2, the status snapshot
 //   ui/Settings  TForm3, the settings fields (rules in TSettingsEditor)
-//   ui/LogView   the main log: every line, four bytes a press (TLogSink)
+//   ui/LogView   the main log: every line, two bytes a press (TLogSink)
 //   ui/RunView   the status report's text view (TLogSink)
 
 #include "engine/random.h"
