@@ -53,33 +53,37 @@ struct Walker {
 
     template <typename Visit> std::int64_t run(std::int64_t last, Visit&& visit)
     {
+        // Locals only in the loop: the visitor may read the walker, and a
+        // member written every step would have to go through memory.
         const double fail = 1 - p;
         const double fail_q = fail * q;
-        const auto lag_safe = static_cast<std::int64_t>(safe) + 1;
-        const auto lag_max = static_cast<std::int64_t>(max) + 1;
+        const auto lag_safe = static_cast<std::size_t>(safe) + 1;
+        const auto lag_max = static_cast<std::size_t>(max) + 1;
+        double* const r_at = ring.data();
+        const std::size_t m = mask;
         double r = 1;
-        ring[0] = r;
-        cum = r;
+        r_at[0] = r;
+        double sum = r;
         double compensation = 0;
-        if (!visit(std::int64_t{0}, cum) || last <= 0)
-            return 0;
-        std::int64_t u = 1;
-        for (;; ++u) {
+        std::int64_t u = 0;
+        bool more = visit(u, sum);
+        while (more && u < last) {
+            ++u;
             // Slots of negative indices still hold the zeros they started with.
-            double next = p * r +
-                          fail * ring[static_cast<std::size_t>(u - lag_safe) & mask] -
-                          fail_q * ring[static_cast<std::size_t>(u - lag_max) & mask];
+            const auto at = static_cast<std::size_t>(u);
+            double next = p * r + fail * r_at[(at - lag_safe) & m] - fail_q * r_at[(at - lag_max) & m];
             if (u == 1)
                 next -= p;
-            r = next < 0 ? 0 : next;
-            ring[static_cast<std::size_t>(u) & mask] = r;
+            r = std::max(next, 0.0);
+            r_at[at & m] = r;
             const double y = r - compensation;
-            const double t = cum + y;
-            compensation = (t - cum) - y;
-            cum = t;
-            if (!visit(u, cum) || u >= last)
-                return u;
+            const double t = sum + y;
+            compensation = (t - sum) - y;
+            sum = t;
+            more = visit(u, sum);
         }
+        cum = sum;
+        return u;
     }
 };
 
@@ -164,6 +168,16 @@ TClimbOdds::TClimbOdds(TClimbParams params, double walk_horizon)
         log_c_ = -std::log(safe + 1 + weighted);
     }
 
+    // Where even the horizon's chance is below the smallest double, the walk
+    // would find nothing: the tail alone answers, from the first press on,
+    // and its error there (the start's few presses in an astronomically
+    // long climb) is below a double's resolution.
+    if (log_q_ + std::log(horizon_ + 1) < log_underflow) {
+        walk_end_ = -1;
+        log_cum_end_ = -inf;
+        return;
+    }
+
     // Walk to the horizon, or until the climb has surely ended.
     Walker walker(p_, safe, max, std::exp(log_q_));
     const auto last = static_cast<std::int64_t>(horizon_);
@@ -171,10 +185,15 @@ TClimbOdds::TClimbOdds(TClimbParams params, double walk_horizon)
     // values of r (every unfinished climb stands at some level l < M with
     // chance at most r[u - l]); below a double's resolution of 1 the climb
     // has surely ended.
+    // Checked every few M presses, so the check costs at most a fraction of
+    // the walk.
     bool ended = false;
+    const std::int64_t stride = 4 * (static_cast<std::int64_t>(max) + 1024);
+    std::int64_t countdown = stride;
     const std::int64_t end = walker.run(last, [&](std::int64_t u, double) {
-        if ((u & 4095) != 4095 || walker.at(u) * (max + 1) > 1e-18)
+        if (--countdown > 0)
             return true;
+        countdown = stride;
         double rest = 0;
         for (std::int64_t l = 0; l < max; ++l)
             rest += walker.at(u - l);
@@ -286,7 +305,9 @@ std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) 
             continue;
         if (log_q_ + std::log(u + 1) < log_underflow) // r <= 1, so cum <= u + 1
             continue;
-        if (u <= walk_end_)
+        if (u == walk_end_)
+            out[i] = std::min(1.0, std::exp(log_q_ + log_cum_end_));
+        else if (u < walk_end_)
             walked.emplace_back(static_cast<std::int64_t>(u), i);
         else if (walk_decided_)
             out[i] = 1.0;
@@ -445,6 +466,29 @@ double chance_within(const TEnchantState& state, double presses)
 double presses_for_chance(const TEnchantState& state, double chance)
 {
     return TClimbOdds(state).presses_for_chance(chance);
+}
+
+TCdfSamples cdf_samples(const TClimbOdds& odds, int points)
+{
+    TCdfSamples out;
+    if (!odds.reachable() || points < 2)
+        return out;
+    const double last = points - 1;
+    double x_max = odds.certain() ? std::max(1.0, 2.0 * odds.params().max)
+                                  : odds.presses_for_chance(0.999);
+    if (!(x_max < 1e300)) {
+        out.in_means = true;
+        for (int i = 0; i < points; ++i) {
+            out.x.push_back(7 * i / last);
+            out.chance.push_back(-std::expm1(-out.x.back()));
+        }
+        return out;
+    }
+    x_max = std::max(x_max, 1.0);
+    for (int i = 0; i < points; ++i)
+        out.x.push_back(std::round(x_max * i / last));
+    out.chance = odds.chances_within(out.x);
+    return out;
 }
 
 namespace {

@@ -58,7 +58,7 @@ struct TClimbParams {
 class TClimbOdds {
 public:
     // Presses walked exactly before the geometric tail takes over.
-    static constexpr double default_walk_horizon = 4'000'000;
+    static constexpr double default_walk_horizon = 2'000'000;
 
     explicit TClimbOdds(TClimbParams params, double walk_horizon = default_walk_horizon);
     explicit TClimbOdds(const TEnchantState& state) : TClimbOdds(TClimbParams::of(state)) {}
@@ -121,6 +121,18 @@ double expected_presses(const TEnchantState& state);
 double expected_presses_log10(const TEnchantState& state);
 double chance_within(const TEnchantState& state, double presses);
 double presses_for_chance(const TEnchantState& state, double chance);
+
+// Points of the chart of P(T <= K): `points` values of K spread evenly from
+// 0 to the 99.9th percentile. Where that percentile does not fit a double,
+// K is counted in means instead (x = K / E[T], from 0 to 7): so far past the
+// start the chance is 1 - e^-x to double precision. Empty where the maximum
+// can't be reached.
+struct TCdfSamples {
+    std::vector<double> x;
+    std::vector<double> chance;
+    bool in_means = false;
+};
+TCdfSamples cdf_samples(const TClimbOdds& odds, int points);
 
 // How the odds window writes its figures: below ten million in full, with
 // one decimal where the value is not whole ("41.6", "173"); from there on

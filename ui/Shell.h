@@ -9,9 +9,12 @@
 //   ui/Unit1     TForm1, the main window with the log; owns TEnchantState
 //   ui/Status    TForm2, the status snapshot
 //   ui/Settings  TForm3, the settings fields (rules in TSettingsEditor)
+//   ui/Odds      TForm4, the odds of a climb; built when first opened
 //   ui/RunView   the text view the engine writes runs into (TLogSink)
 
+#include "engine/climb.h"
 #include "engine/random.h"
+#include "ui/Odds.h"
 #include "ui/Settings.h"
 #include "ui/Status.h"
 #include "ui/Unit1.h"
@@ -21,10 +24,16 @@ namespace korvex {
 class AppShell {
 public:
     explicit AppShell(TRandom& random = default_random());
+    ~AppShell();
+    AppShell(const AppShell&) = delete;
+    AppShell& operator=(const AppShell&) = delete;
 
     TForm1& form1() { return form1_; }
     TForm2& form2() { return form2_; }
     TForm3& form3() { return form3_; }
+    // Null until the odds window is first opened.
+    TForm4* form4() { return form4_.get(); }
+    const TClimbTracker& climbs() const { return climbs_; }
 
     int run();
 
@@ -38,6 +47,12 @@ private:
     TForm1 form1_;
     TForm2 form2_;
     TForm3 form3_;
+    TClimbTracker climbs_;
+    // After the windows it is a child of, so it goes first at exit.
+    std::unique_ptr<TForm4> form4_;
+
+    void Action_OddsExecute();
+    void refresh_odds();
 };
 
 } // namespace korvex
