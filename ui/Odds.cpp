@@ -174,7 +174,7 @@ TForm4::TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget
     Label11->resize(Label11->sizeHint().width(), 13);
     Edit1 = new QLineEdit(QStringLiteral("1000"), GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(Label11->geometry().right() + 6, 99, 72, 21);
+    Edit1->setGeometry(Label11->geometry().right() + 6, 99, 64, 21);
     Edit1->setMaxLength(16);
     Edit1->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
@@ -200,7 +200,6 @@ TForm4::TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget
     // The last climb's standing gets a line of its own, under its length.
     luck_values_[2]->setAccessibleDescription(
         QStringLiteral("Its length and the share of climbs that take longer"));
-    luck_values_[2]->setWordWrap(true);
     luck_values_[2]->setGeometry(165, 17 + row * 2, 185, 29);
     luck_values_[2]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -324,7 +323,7 @@ void TForm4::show_luck()
         if (!last_longer_ || last_longer_->first != finished.last)
             last_longer_.emplace(finished.last, odds.chance_longer(presses));
         const double longer = last_longer_->second;
-        luck_values_[2]->setText(QStringLiteral("%1 presses, luckier than %2 of climbs")
+        luck_values_[2]->setText(QStringLiteral("%1 presses,\nluckier than %2 of climbs")
                                      .arg(finished.last)
                                      .arg(qt(format_percent(longer))));
         last_mark = mark(presses, longer);
