@@ -190,7 +190,10 @@ TClimbOdds::TClimbOdds(TClimbParams params, double walk_horizon)
     bool ended = false;
     const std::int64_t stride = 4 * (static_cast<std::int64_t>(max) + 1024);
     std::int64_t countdown = stride;
-    const std::int64_t end = walker.run(last, [&](std::int64_t u, double) {
+    checkpoints_.reserve(static_cast<std::size_t>(last / checkpoint_stride) + 1);
+    const std::int64_t end = walker.run(last, [&](std::int64_t u, double cum) {
+        if (u % checkpoint_stride == 0)
+            checkpoints_.push_back(cum);
         if (--countdown > 0)
             return true;
         countdown = stride;
@@ -305,14 +308,19 @@ std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) 
             continue;
         if (log_q_ + std::log(u + 1) < log_underflow) // r <= 1, so cum <= u + 1
             continue;
-        if (u == walk_end_)
+        if (u == walk_end_) {
             out[i] = std::min(1.0, std::exp(log_q_ + log_cum_end_));
-        else if (u < walk_end_)
-            walked.emplace_back(static_cast<std::int64_t>(u), i);
-        else if (walk_decided_)
+        } else if (u < walk_end_) {
+            const auto checkpoint = static_cast<std::size_t>(u) / checkpoint_stride;
+            if (std::fmod(u, checkpoint_stride) == 0 && checkpoint < checkpoints_.size())
+                out[i] = std::min(1.0, std::exp(log_q_ + std::log(checkpoints_[checkpoint])));
+            else
+                walked.emplace_back(static_cast<std::int64_t>(u), i);
+        } else if (walk_decided_) {
             out[i] = 1.0;
-        else
+        } else {
             out[i] = std::min(1.0, std::exp(log_q_ + tail_log_cum(u)));
+        }
     }
     if (!walked.empty()) {
         Walker walker(p_, params_.safe, params_.max, std::exp(log_q_));
@@ -468,14 +476,14 @@ double presses_for_chance(const TEnchantState& state, double chance)
     return TClimbOdds(state).presses_for_chance(chance);
 }
 
-TCdfSamples cdf_samples(const TClimbOdds& odds, int points)
+TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max)
 {
     TCdfSamples out;
     if (!odds.reachable() || points < 2)
         return out;
     const double last = points - 1;
-    double x_max = odds.certain() ? std::max(1.0, 2.0 * odds.params().max)
-                                  : odds.presses_for_chance(0.999);
+    if (odds.certain())
+        x_max = std::max(1.0, 2.0 * odds.params().max);
     if (!(x_max < 1e300)) {
         out.in_means = true;
         for (int i = 0; i < points; ++i) {
@@ -485,8 +493,15 @@ TCdfSamples cdf_samples(const TClimbOdds& odds, int points)
         return out;
     }
     x_max = std::max(x_max, 1.0);
-    for (int i = 0; i < points; ++i)
-        out.x.push_back(std::round(x_max * i / last));
+    const double max = odds.params().max;
+    const double stride = TClimbOdds::checkpoint_stride;
+    const bool on_checkpoints = x_max - max > stride * points;
+    for (int i = 0; i < points; ++i) {
+        double x = std::round(x_max * i / last);
+        if (on_checkpoints && x > max) // where the walk kept its sum
+            x = max + stride * std::round((x - max) / stride);
+        out.x.push_back(x);
+    }
     out.chance = odds.chances_within(out.x);
     return out;
 }

@@ -59,6 +59,8 @@ class TClimbOdds {
 public:
     // Presses walked exactly before the geometric tail takes over.
     static constexpr double default_walk_horizon = 2'000'000;
+    // Every this many presses the walk keeps its running sum (see cdf_samples).
+    static constexpr std::int64_t checkpoint_stride = 256;
 
     explicit TClimbOdds(TClimbParams params, double walk_horizon = default_walk_horizon);
     explicit TClimbOdds(const TEnchantState& state) : TClimbOdds(TClimbParams::of(state)) {}
@@ -114,6 +116,9 @@ private:
     double log_cum_end_ = 0;
     bool walk_decided_ = false;
     bool settled_ = true;
+    // The running sum at every checkpoint_stride-th u of the walk, so that
+    // chart points placed there cost nothing: a few tens of KB at most.
+    std::vector<double> checkpoints_;
 };
 
 // The free forms, each reading only rate, safe level and maximum.
@@ -123,7 +128,8 @@ double chance_within(const TEnchantState& state, double presses);
 double presses_for_chance(const TEnchantState& state, double chance);
 
 // Points of the chart of P(T <= K): `points` values of K spread evenly from
-// 0 to the 99.9th percentile. Where that percentile does not fit a double,
+// 0 to `x_max` (the 99.9th percentile suits), on the walk's checkpoints
+// where the range is wide enough. Where x_max does not fit a double,
 // K is counted in means instead (x = K / E[T], from 0 to 7): so far past the
 // start the chance is 1 - e^-x to double precision. Empty where the maximum
 // can't be reached.
@@ -132,7 +138,7 @@ struct TCdfSamples {
     std::vector<double> chance;
     bool in_means = false;
 };
-TCdfSamples cdf_samples(const TClimbOdds& odds, int points);
+TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max);
 
 // How the odds window writes its figures: below ten million in full, with
 // one decimal where the value is not whole ("41.6", "173"); from there on

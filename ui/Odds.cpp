@@ -258,17 +258,17 @@ void TForm4::show_settings_figures()
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
-    const std::array<double, 3> chances{0.5, 0.9, 0.99};
+    // The 99.9th percentile ends the chart.
+    const std::array<double, 4> chances{0.5, 0.9, 0.99, 0.999};
     const std::vector<double> presses = odds.presses_for_chances(chances);
-    QStringList summary;
-    for (std::size_t i = 0; i < chances.size(); ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         std::u16string text = format_presses(presses[i]);
         if (std::isinf(presses[i]) && odds.reachable())
             text = format_presses_log10(odds.expected_presses_log10() +
                                         std::log10(-std::log1p(-chances[i])));
         values_[i + 2]->setText(qt(text));
     }
-    PaintBox1->set_samples(cdf_samples(odds, 161), odds.expected_presses_log10());
+    PaintBox1->set_samples(cdf_samples(odds, 161, presses[3]), odds.expected_presses_log10());
     PaintBox1->setAccessibleName(GroupBox3->title());
     PaintBox1->setAccessibleDescription(
         odds.reachable() ? QStringLiteral("Half of all climbs end within %1 presses, 9 in 10 "
