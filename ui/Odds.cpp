@@ -135,6 +135,15 @@ QString qt(const std::u16string& text) { return QString::fromStdU16String(text);
 
 constexpr int row = 16; // pixels from one line of figures to the next
 
+// A figure's label reads to a screen reader as "<what>: <figure>", so the
+// figure is heard with what it means.
+void show_figure(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setAccessibleName(label->property("figure").toString() + QStringLiteral(": ") +
+                             QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
 } // namespace
 
 TForm4::TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget* parent)
@@ -151,6 +160,7 @@ TForm4::TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget
         const QByteArray object = "Label" + QByteArray::number(number);
         QLabel* label = ui::fitted_label(parent, object.constData(), QString(),
                                          QRect(165, top, 185, 13), false);
+        label->setProperty("figure", name);
         label->setAccessibleName(name);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return label;
@@ -248,11 +258,11 @@ void TForm4::show_settings_figures()
     GroupBox3->setTitle(QStringLiteral("Chance to reach +%1 within K presses").arg(max));
 
     const double mean = odds.expected_presses();
-    values_[0]->setText(qt(std::isinf(mean) && odds.reachable()
+    show_figure(values_[0], qt(std::isinf(mean) && odds.reachable()
                                ? format_presses_log10(odds.expected_presses_log10())
                                : format_presses(mean)));
     const double crystallizations = odds.expected_crystallizations();
-    values_[1]->setText(qt(std::isinf(crystallizations) && odds.reachable()
+    show_figure(values_[1], qt(std::isinf(crystallizations) && odds.reachable()
                                ? format_presses_log10(odds.expected_crystallizations_log10())
                                : format_presses(crystallizations)));
 
@@ -266,7 +276,7 @@ void TForm4::show_settings_figures()
         if (std::isinf(presses[i]) && odds.reachable())
             text = format_presses_log10(odds.expected_presses_log10() +
                                         std::log10(-std::log1p(-chances[i])));
-        values_[i + 2]->setText(qt(text));
+        show_figure(values_[i + 2], qt(text));
     }
     PaintBox1->set_samples(cdf_samples(odds, 161, presses[3]), odds.expected_presses_log10());
     PaintBox1->setAccessibleName(GroupBox3->title());
@@ -285,7 +295,7 @@ void TForm4::show_within()
         return;
     bool ok = false;
     const double presses = Edit1->text().toDouble(&ok);
-    Label13->setText(ok ? qt(format_percent(odds_->chance_within(presses)))
+    show_figure(Label13, ok ? qt(format_percent(odds_->chance_within(presses)))
                         : QStringLiteral("\u2013"));
 }
 
@@ -306,15 +316,15 @@ void TForm4::show_luck()
     if (current) {
         const auto presses = static_cast<double>(*current);
         const double longer = odds.chance_longer(presses);
-        luck_values_[0]->setText(
+        show_figure(luck_values_[0], 
             (*current == 1 ? QStringLiteral("%1 press so far") : QStringLiteral("%1 presses so far"))
                 .arg(*current));
-        luck_values_[1]->setText(qt(format_percent(longer)));
+        show_figure(luck_values_[1], qt(format_percent(longer)));
         current_mark = mark(presses, longer);
     } else {
-        luck_values_[0]->setText(odds.params().max == 0 ? QStringLiteral("nothing to climb")
+        show_figure(luck_values_[0], odds.params().max == 0 ? QStringLiteral("nothing to climb")
                                                         : QStringLiteral("starts at +0"));
-        luck_values_[1]->setText(QStringLiteral("\u2013"));
+        show_figure(luck_values_[1], QStringLiteral("\u2013"));
     }
 
     const TClimbTracker::TFinished& finished = tracker_.finished();
@@ -323,12 +333,12 @@ void TForm4::show_luck()
         if (!last_longer_ || last_longer_->first != finished.last)
             last_longer_.emplace(finished.last, odds.chance_longer(presses));
         const double longer = last_longer_->second;
-        luck_values_[2]->setText(QStringLiteral("%1 presses,\nluckier than %2 of climbs")
+        show_figure(luck_values_[2], QStringLiteral("%1 presses,\nluckier than %2 of climbs")
                                      .arg(finished.last)
                                      .arg(qt(format_percent(longer))));
         last_mark = mark(presses, longer);
     } else {
-        luck_values_[2]->setText(QStringLiteral("none since the last Reset"));
+        show_figure(luck_values_[2], QStringLiteral("none since the last Reset"));
     }
     PaintBox1->set_marks(current_mark, last_mark);
 }

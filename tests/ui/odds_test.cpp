@@ -140,6 +140,8 @@ private Q_SLOTS:
         store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
         open_by_shortcut();
         QCOMPARE(text("Label6"), QStringLiteral("41.6"));
+        QCOMPARE(control<QLabel>(*shell->form4(), "Label6")->accessibleName(),
+                 QStringLiteral("Expected presses: 41.6"));
         QCOMPARE(text("Label8"), QStringLiteral("30"));
         QCOMPARE(text("Label9"), QStringLiteral("89"));
         QCOMPARE(text("Label10"), QStringLiteral("173"));
