@@ -49,6 +49,11 @@ void apply_look()
         icon.addFile(QStringLiteral(":/korvex-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 
+    apply_identity();
+}
+
+void apply_identity()
+{
     // The title captions every message box.
     QApplication::setApplicationName(QStringLiteral("Korvex"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
