@@ -63,26 +63,36 @@ struct Walker {
         const std::size_t m = mask;
         double r = 1;
         r_at[0] = r;
-        double sum = r;
+        // Summed in blocks of 256 values, the blocks into a compensated
+        // total: a compensated add every press would put four dependent
+        // additions on the loop's critical path.
+        double total = r;
         double compensation = 0;
+        double block = 0;
         std::int64_t u = 0;
-        bool more = visit(u, sum);
+        bool more = visit(u, total);
         while (more && u < last) {
             ++u;
             // Slots of negative indices still hold the zeros they started with.
+            // Only p * r depends on the step before: one multiply and one add
+            // on the critical path.
             const auto at = static_cast<std::size_t>(u);
-            double next = p * r + fail * r_at[(at - lag_safe) & m] - fail_q * r_at[(at - lag_max) & m];
-            if (u == 1)
-                next -= p;
-            r = std::max(next, 0.0);
+            double rest = fail * r_at[(at - lag_safe) & m] - fail_q * r_at[(at - lag_max) & m];
+            if (u == 1) [[unlikely]]
+                rest -= p;
+            r = p * r + rest;
             r_at[at & m] = r;
-            const double y = r - compensation;
-            const double t = sum + y;
-            compensation = (t - sum) - y;
-            sum = t;
-            more = visit(u, sum);
+            block += r;
+            more = visit(u, total + block);
+            if ((u & 255) == 255) {
+                const double y = block - compensation;
+                const double t = total + y;
+                compensation = (t - total) - y;
+                total = t;
+                block = 0;
+            }
         }
-        cum = sum;
+        cum = total + block;
         return u;
     }
 };
