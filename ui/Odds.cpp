@@ -71,8 +71,11 @@ protected:
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(plot.bottomLeft(), plot.bottomRight());
         painter.drawLine(plot.bottomLeft(), plot.topLeft());
-        if (samples_.x.size() < 2)
+        if (samples_.x.size() < 2) {
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(plot, Qt::AlignCenter, QStringLiteral("The maximum can't be reached"));
             return;
+        }
 
         const double x_max = samples_.x.back();
         auto at = [&](double x, double chance) {
@@ -84,7 +87,9 @@ protected:
         painter.drawText(QRect(static_cast<int>(plot.left()) - 4, label_top, 80, bottom),
                          Qt::AlignLeft, QStringLiteral("0"));
         painter.drawText(QRect(static_cast<int>(plot.right()) - 160, label_top, 164, bottom),
-                         Qt::AlignRight, axis_text(x_max) + QStringLiteral(" presses"));
+                         Qt::AlignRight,
+                         axis_text(x_max) +
+                             (x_max == 1 ? QStringLiteral(" press") : QStringLiteral(" presses")));
 
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath curve;
@@ -261,10 +266,12 @@ void TForm4::show_settings_figures()
     show_figure(values_[0], qt(std::isinf(mean) && odds.reachable()
                                ? format_presses_log10(odds.expected_presses_log10())
                                : format_presses(mean)));
+    // Without an end to the climb there is no end to crystallizing either.
     const double crystallizations = odds.expected_crystallizations();
-    show_figure(values_[1], qt(std::isinf(crystallizations) && odds.reachable()
-                               ? format_presses_log10(odds.expected_crystallizations_log10())
-                               : format_presses(crystallizations)));
+    show_figure(values_[1], !odds.reachable() ? QStringLiteral("\u221e")
+                            : std::isinf(crystallizations)
+                                ? qt(format_presses_log10(odds.expected_crystallizations_log10()))
+                                : qt(format_presses(crystallizations)));
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
