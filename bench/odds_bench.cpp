@@ -64,21 +64,17 @@ void BM_PressesForChance(benchmark::State& bench)
 }
 BENCHMARK(BM_PressesForChance)->Apply(settings_args)->Unit(benchmark::kMillisecond);
 
-// What the odds window does on a settings change: build once, then the
-// three percentiles and the chart's samples.
+// What the odds window does on a settings change: build once, noting the
+// percentiles on the way, then the chart's samples.
 void BM_WindowFigures(benchmark::State& bench)
 {
     const TEnchantState state =
         largest(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
-    std::vector<double> samples(160);
+    const std::vector<double> chances{0.5, 0.9, 0.99, 0.999};
     for (auto _ : bench) {
-        const TClimbOdds odds(state);
-        const std::vector<double> chances{0.5, 0.9, 0.99};
+        const TClimbOdds odds(TClimbParams::of(state), chances);
         const std::vector<double> percentiles = odds.presses_for_chances(chances);
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<double>(i) * 1e4;
-        benchmark::DoNotOptimize(odds.chances_within(samples));
-        benchmark::DoNotOptimize(percentiles);
+        benchmark::DoNotOptimize(cdf_samples(odds, 161, percentiles.back()));
     }
 }
 BENCHMARK(BM_WindowFigures)->Apply(settings_args)->Unit(benchmark::kMillisecond);

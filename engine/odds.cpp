@@ -110,6 +110,10 @@ struct Sorted {
 } // namespace
 
 TClimbOdds::TClimbOdds(TClimbParams params, double walk_horizon)
+    : TClimbOdds(params, {}, walk_horizon)
+{}
+
+TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double walk_horizon)
     : params_(params), horizon_(std::max(1.0, std::floor(walk_horizon)))
 {
     const int safe = params.safe;
@@ -201,9 +205,20 @@ TClimbOdds::TClimbOdds(TClimbParams params, double walk_horizon)
     const std::int64_t stride = 4 * (static_cast<std::int64_t>(max) + 1024);
     std::int64_t countdown = stride;
     checkpoints_.reserve(static_cast<std::size_t>(last / checkpoint_stride) + 1);
+    std::sort(chances.begin(), chances.end());
+    std::vector<double> sums; // each chance as a running sum, p^-n * chance
+    for (double chance : chances) {
+        if (chance > 0 && chance < 1) {
+            noted_.emplace_back(chance, inf);
+            sums.push_back(std::exp(std::log(chance) - log_q_));
+        }
+    }
+    std::size_t next_note = 0;
     const std::int64_t end = walker.run(last, [&](std::int64_t u, double cum) {
         if (u % checkpoint_stride == 0)
             checkpoints_.push_back(cum);
+        while (next_note < sums.size() && cum >= sums[next_note])
+            noted_[next_note++].second = max + static_cast<double>(u);
         if (--countdown > 0)
             return true;
         countdown = stride;
@@ -404,6 +419,12 @@ std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chan
         }
         if (chance >= 1)
             continue; // a risky step always leaves some chance of going on
+        const auto noted = std::find_if(noted_.begin(), noted_.end(),
+                                        [&](const auto& note) { return note.first == chance; });
+        if (noted != noted_.end() && noted->second < inf) {
+            out[i] = noted->second;
+            continue;
+        }
         const double threshold = std::log(chance) - log_q_;
         if (threshold <= log_cum_end_) {
             walked.emplace_back(threshold, i);
@@ -483,7 +504,8 @@ double chance_within(const TEnchantState& state, double presses)
 
 double presses_for_chance(const TEnchantState& state, double chance)
 {
-    return TClimbOdds(state).presses_for_chance(chance);
+    return TClimbOdds(TClimbParams::of(state), std::vector<double>{chance})
+        .presses_for_chance(chance);
 }
 
 TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max)

@@ -63,6 +63,10 @@ public:
     static constexpr std::int64_t checkpoint_stride = 256;
 
     explicit TClimbOdds(TClimbParams params, double walk_horizon = default_walk_horizon);
+    // Also notes, during its own walk, where each of `chances` is reached,
+    // so that presses_for_chance of exactly those needs no second walk.
+    TClimbOdds(TClimbParams params, std::vector<double> chances,
+               double walk_horizon = default_walk_horizon);
     explicit TClimbOdds(const TEnchantState& state) : TClimbOdds(TClimbParams::of(state)) {}
 
     const TClimbParams& params() const { return params_; }
@@ -119,6 +123,9 @@ private:
     // The running sum at every checkpoint_stride-th u of the walk, so that
     // chart points placed there cost nothing: a few tens of KB at most.
     std::vector<double> checkpoints_;
+    // Chances noted during the construction walk, sorted, and the presses
+    // where each was first reached (+inf: not within the walk).
+    std::vector<std::pair<double, double>> noted_;
 };
 
 // The free forms, each reading only rate, safe level and maximum.

@@ -140,6 +140,9 @@ QString qt(const std::u16string& text) { return QString::fromStdU16String(text);
 
 constexpr int row = 16; // pixels from one line of figures to the next
 
+// Median, 90th, 99th; the 99.9th ends the chart.
+constexpr std::array<double, 4> percentiles{0.5, 0.9, 0.99, 0.999};
+
 // A figure's label reads to a screen reader as "<what>: <figure>", so the
 // figure is heard with what it means.
 void show_figure(QLabel* label, const QString& text)
@@ -247,7 +250,8 @@ void TForm4::refresh()
 {
     const TClimbParams params = TClimbParams::of(state_);
     if (!odds_ || odds_->params() != params) {
-        odds_ = std::make_unique<TClimbOdds>(params);
+        odds_ = std::make_unique<TClimbOdds>(params, std::vector<double>(std::begin(percentiles),
+                                                                          std::end(percentiles)));
         last_longer_.reset();
         show_settings_figures();
         show_within();
@@ -275,9 +279,8 @@ void TForm4::show_settings_figures()
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
-    // The 99.9th percentile ends the chart.
-    const std::array<double, 4> chances{0.5, 0.9, 0.99, 0.999};
-    const std::vector<double> presses = odds.presses_for_chances(chances);
+    const std::vector<double> presses = odds.presses_for_chances(percentiles);
+    const std::array<double, 4>& chances = percentiles;
     for (std::size_t i = 0; i < 3; ++i) {
         std::u16string text = format_presses(presses[i]);
         if (std::isinf(presses[i]) && odds.reachable())

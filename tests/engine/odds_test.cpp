@@ -210,8 +210,12 @@ TEST(ClimbOdds, BatchesAnswerLikeSingleQueries)
         EXPECT_EQ(within[i], odds.chance_within(presses[i])) << presses[i];
     const std::vector<double> chances{0.99, 0.5, 0.9, 0};
     const std::vector<double> ks = odds.presses_for_chances(chances);
-    for (std::size_t i = 0; i < chances.size(); ++i)
+    // Noted during construction instead of walked for.
+    const TClimbOdds noted(TClimbParams{67, 3, 16}, chances);
+    for (std::size_t i = 0; i < chances.size(); ++i) {
         EXPECT_EQ(ks[i], odds.presses_for_chance(chances[i])) << chances[i];
+        EXPECT_EQ(noted.presses_for_chance(chances[i]), ks[i]) << chances[i];
+    }
 }
 
 TEST(OddsText, Presses)
