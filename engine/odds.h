@@ -58,7 +58,7 @@ struct TClimbParams {
 class TClimbOdds {
 public:
     // Presses walked exactly before the geometric tail takes over.
-    static constexpr double default_walk_horizon = 2'000'000;
+    static constexpr double default_walk_horizon = 1'000'000;
     // Every this many presses the walk keeps its running sum (see cdf_samples).
     static constexpr std::int64_t checkpoint_stride = 256;
 
