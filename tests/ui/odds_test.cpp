@@ -93,6 +93,11 @@ private Q_SLOTS:
         QCOMPARE(form4.minimumSize(), form4.maximumSize());
         click(form4, "Btn_Close");
         QVERIFY(!form4.isVisible());
+        open_by_shortcut();
+        form4.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &form4);
+        QTest::keyClick(control<QLineEdit>(form4, "Edit1"), Qt::Key_Escape);
+        QVERIFY(!form4.isVisible());
 
         // The log's menu: the standard entries, a separator, then Odds.
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
