@@ -49,7 +49,10 @@ struct Walker {
         mask = size - 1;
     }
 
-    double at(std::int64_t u) const { return u < 0 ? 0.0 : ring[static_cast<std::size_t>(u) & mask]; }
+    double at(std::int64_t u) const
+    {
+        return u < 0 ? 0.0 : ring[static_cast<std::size_t>(u) & mask];
+    }
 
     template <typename Visit> std::int64_t run(std::int64_t last, Visit&& visit)
     {
@@ -297,8 +300,8 @@ double TClimbOdds::tail_log_cum(double u) const
 {
     const double m = u - walk_end_;
     // sum of c rho^v for v = end+1 .. u = c rho^(end+1) (1 - rho^m) / delta
-    const double log_span = delta_ == 0 ? std::log(m)
-                                        : std::log(-std::expm1(m * log_rho_)) - std::log(delta_);
+    const double log_span =
+        delta_ == 0 ? std::log(m) : std::log(-std::expm1(m * log_rho_)) - std::log(delta_);
     return log_add(log_cum_end_, log_c_ + (walk_end_ + 1) * log_rho_ + log_span);
 }
 

@@ -76,8 +76,8 @@ public:
     // Whether every climb takes exactly M presses (S >= M, R 100, M 0).
     bool certain() const { return kind_ == Kind::fixed; }
 
-    double expected_presses() const;       // +inf where unreachable or too large
-    double expected_presses_log10() const; // finite wherever reachable (M > 0)
+    double expected_presses() const;                // +inf where unreachable or too large
+    double expected_presses_log10() const;          // finite wherever reachable (M > 0)
     double expected_crystallizations() const;       // p^-n - 1
     double expected_crystallizations_log10() const; // -inf where none are expected
 

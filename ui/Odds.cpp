@@ -24,10 +24,7 @@ namespace ui {
 // every run for one curve.
 class CdfChart final : public QWidget {
 public:
-    explicit CdfChart(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
+    explicit CdfChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
     struct Mark {
         double x = 0;      // presses, or means when the samples are in means
@@ -176,10 +173,10 @@ TForm4::TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget
     };
 
     GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QString(), QRect(7, 2, 358, 128));
-    const std::array<QString, 5> names{
-        QStringLiteral("Expected presses"), QStringLiteral("Expected crystallizations"),
-        QStringLiteral("Median"), QStringLiteral("90th percentile"),
-        QStringLiteral("99th percentile")};
+    const std::array<QString, 5> names{QStringLiteral("Expected presses"),
+                                       QStringLiteral("Expected crystallizations"),
+                                       QStringLiteral("Median"), QStringLiteral("90th percentile"),
+                                       QStringLiteral("99th percentile")};
     for (int i = 0; i < 5; ++i) {
         const auto at = static_cast<std::size_t>(i);
         captions_[at] = caption(GroupBox1, i + 1, names[at] + QLatin1Char(':'), 17 + row * i);
@@ -258,8 +255,8 @@ void TForm4::refresh()
 {
     const TClimbParams params = TClimbParams::of(state_);
     if (!odds_ || odds_->params() != params) {
-        odds_ = std::make_unique<TClimbOdds>(params, std::vector<double>(std::begin(percentiles),
-                                                                          std::end(percentiles)));
+        odds_ = std::make_unique<TClimbOdds>(
+            params, std::vector<double>(std::begin(percentiles), std::end(percentiles)));
         last_longer_.reset();
         show_settings_figures();
         show_within();
@@ -276,8 +273,8 @@ void TForm4::show_settings_figures()
 
     const double mean = odds.expected_presses();
     show_figure(values_[0], qt(std::isinf(mean) && odds.reachable()
-                               ? format_presses_log10(odds.expected_presses_log10())
-                               : format_presses(mean)));
+                                   ? format_presses_log10(odds.expected_presses_log10())
+                                   : format_presses(mean)));
     // Without an end to the climb there is no end to crystallizing either.
     const double crystallizations = odds.expected_crystallizations();
     show_figure(values_[1], !odds.reachable() ? QStringLiteral("\u221e")
@@ -313,8 +310,8 @@ void TForm4::show_within()
         return;
     bool ok = false;
     const double presses = Edit1->text().toDouble(&ok);
-    show_figure(Label13, ok ? qt(format_percent(odds_->chance_within(presses)))
-                        : QStringLiteral("\u2013"));
+    show_figure(Label13,
+                ok ? qt(format_percent(odds_->chance_within(presses))) : QStringLiteral("\u2013"));
 }
 
 void TForm4::show_luck()
@@ -334,14 +331,14 @@ void TForm4::show_luck()
     if (current) {
         const auto presses = static_cast<double>(*current);
         const double longer = odds.chance_longer(presses);
-        show_figure(luck_values_[0], 
-            (*current == 1 ? QStringLiteral("%1 press so far") : QStringLiteral("%1 presses so far"))
-                .arg(*current));
+        show_figure(luck_values_[0], (*current == 1 ? QStringLiteral("%1 press so far")
+                                                    : QStringLiteral("%1 presses so far"))
+                                         .arg(*current));
         show_figure(luck_values_[1], qt(format_percent(longer)));
         current_mark = mark(presses, longer);
     } else {
         show_figure(luck_values_[0], odds.params().max == 0 ? QStringLiteral("nothing to climb")
-                                                        : QStringLiteral("starts at +0"));
+                                                            : QStringLiteral("starts at +0"));
         show_figure(luck_values_[1], QStringLiteral("\u2013"));
     }
 
@@ -352,8 +349,8 @@ void TForm4::show_luck()
             last_longer_.emplace(finished.last, odds.chance_longer(presses));
         const double longer = last_longer_->second;
         show_figure(luck_values_[2], QStringLiteral("%1 presses,\nluckier than %2 of climbs")
-                                     .arg(finished.last)
-                                     .arg(qt(format_percent(longer))));
+                                         .arg(finished.last)
+                                         .arg(qt(format_percent(longer))));
         last_mark = mark(presses, longer);
     } else {
         show_figure(luck_values_[2], QStringLiteral("none since the last Reset"));

@@ -72,8 +72,8 @@ TEST_P(AgainstLevelWalk, EveryChanceAndPercentileMatches)
     EXPECT_EQ(odds.chance_within(-5), 0.0);
 
     for (double chance : {1e-6, 0.01, 0.1, 0.3434, 0.5, 0.9, 0.99}) {
-        const auto first = std::find_if(within.begin(), within.end(),
-                                        [&](double w) { return w >= chance; });
+        const auto first =
+            std::find_if(within.begin(), within.end(), [&](double w) { return w >= chance; });
         if (first == within.end())
             continue;
         EXPECT_EQ(odds.presses_for_chance(chance), first - within.begin()) << chance;
@@ -101,8 +101,8 @@ TEST_P(AgainstLevelWalk, TheTailTakesOverWhereTheWalkStops)
     for (int k = 0; k <= presses; k += 7)
         ASSERT_NEAR(odds.chance_within(k), within[static_cast<std::size_t>(k)], tolerance) << k;
     for (double chance : {0.5, 0.9, 0.99, 0.999999}) {
-        const auto first = std::find_if(within.begin(), within.end(),
-                                        [&](double w) { return w >= chance; });
+        const auto first =
+            std::find_if(within.begin(), within.end(), [&](double w) { return w >= chance; });
         if (first != within.end() && odds.tail_settled()) {
             EXPECT_EQ(odds.presses_for_chance(chance), first - within.begin()) << chance;
         }
@@ -110,13 +110,12 @@ TEST_P(AgainstLevelWalk, TheTailTakesOverWhereTheWalkStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallClimbs, AgainstLevelWalk,
-                         testing::Values(Settings{67, 3, 8}, Settings{50, 0, 3},
-                                         Settings{10, 0, 2}, Settings{90, 2, 9},
-                                         Settings{99, 0, 12}, Settings{1, 0, 2},
-                                         Settings{30, 5, 7}, Settings{67, 4, 5},
-                                         Settings{67, 0, 1}, Settings{60, 40, 43},
-                                         Settings{67, 3, 3}, Settings{0, 5, 5},
-                                         Settings{100, 2, 9}, Settings{50, 0, 0}));
+                         testing::Values(Settings{67, 3, 8}, Settings{50, 0, 3}, Settings{10, 0, 2},
+                                         Settings{90, 2, 9}, Settings{99, 0, 12}, Settings{1, 0, 2},
+                                         Settings{30, 5, 7}, Settings{67, 4, 5}, Settings{67, 0, 1},
+                                         Settings{60, 40, 43}, Settings{67, 3, 3},
+                                         Settings{0, 5, 5}, Settings{100, 2, 9},
+                                         Settings{50, 0, 0}));
 
 TEST(ClimbOdds, TheWorkedExample)
 {
@@ -140,9 +139,9 @@ TEST(ClimbOdds, RowsWithoutChance)
         int rate, safe, max;
         double mean, within_at_max, within_before;
     };
-    for (const Row& row : {Row{67, 5, 5, 5, 1, 0},    // all safe
-                           Row{100, 0, 9, 9, 1, 0},   // never fails
-                           Row{67, 0, 0, 0, 1, 0},    // nothing to climb
+    for (const Row& row : {Row{67, 5, 5, 5, 1, 0},     // all safe
+                           Row{100, 0, 9, 9, 1, 0},    // never fails
+                           Row{67, 0, 0, 0, 1, 0},     // nothing to climb
                            Row{0, 3, 8, inf, 0, 0}}) { // never gets there
         const TEnchantState state = settings(row.rate, row.safe, row.max);
         SCOPED_TRACE(testing::Message() << "R" << row.rate << " S" << row.safe << " M" << row.max);
@@ -224,10 +223,10 @@ TEST(OddsText, Presses)
         double value;
         const char16_t* text;
     };
-    for (const Row& row : {Row{41.634, u"41.6"}, Row{30, u"30"}, Row{0, u"0"},
-                           Row{9'999'999, u"9999999"}, Row{1e7, u"\u2248 1.0 \u00d7 10^7"},
-                           Row{3.2e45, u"\u2248 3.2 \u00d7 10^45"},
-                           Row{9.96e9, u"\u2248 1.0 \u00d7 10^10"}, Row{inf, u"never"}})
+    for (const Row& row :
+         {Row{41.634, u"41.6"}, Row{30, u"30"}, Row{0, u"0"}, Row{9'999'999, u"9999999"},
+          Row{1e7, u"\u2248 1.0 \u00d7 10^7"}, Row{3.2e45, u"\u2248 3.2 \u00d7 10^45"},
+          Row{9.96e9, u"\u2248 1.0 \u00d7 10^10"}, Row{inf, u"never"}})
         EXPECT_EQ(format_presses(row.value), row.text) << row.value;
     EXPECT_EQ(format_presses_log10(2996.3), u"\u2248 2.0 \u00d7 10^2996");
     EXPECT_EQ(format_presses_log10(inf), u"never");
@@ -239,9 +238,9 @@ TEST(OddsText, Percent)
         double chance;
         const char16_t* text;
     };
-    for (const Row& row : {Row{0.3434, u"34.34 %"}, Row{0, u"0 %"}, Row{1, u"100 %"},
-                           Row{1e-7, u"< 0.01 %"}, Row{0.99999, u"> 99.99 %"},
-                           Row{0.5, u"50.00 %"}})
+    for (const Row& row :
+         {Row{0.3434, u"34.34 %"}, Row{0, u"0 %"}, Row{1, u"100 %"}, Row{1e-7, u"< 0.01 %"},
+          Row{0.99999, u"> 99.99 %"}, Row{0.5, u"50.00 %"}})
         EXPECT_EQ(format_percent(row.chance), row.text) << row.chance;
 }
 

@@ -2,8 +2,8 @@
 // the log's context menu, its figures for stored settings, the number of
 // presses typed, and the luck of the climb as Enchant is pressed.
 
-#include "ui/Shell.h"
 #include "support/scripted_random.h"
+#include "ui/Shell.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -31,7 +31,8 @@ class Odds : public QObject {
     Q_OBJECT
 
     fakes::ScriptedRandom random{[](std::string_view what) {
-        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__, __LINE__);
+        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__,
+                     __LINE__);
     }};
     std::unique_ptr<AppShell> shell;
 
