@@ -1,5 +1,7 @@
 #include "ui/Look.h"
 
+#include "korvex/version.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>

@@ -242,9 +242,9 @@ TForm4::~TForm4() = default;
 
 void TForm4::FormShow()
 {
-    ui::assign_pointer(*this, ui::custom_pointer);
+    ui::use_custom_pointer(*this);
     for (QGroupBox* group : {GroupBox1, GroupBox2, GroupBox3})
-        ui::assign_pointer(*group, ui::custom_pointer);
+        ui::use_custom_pointer(*group);
     refresh();
     Edit1->setFocus(Qt::OtherFocusReason);
 }

@@ -4,40 +4,22 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <map>
-
 namespace korvex::ui {
-namespace {
 
-std::map<int, QCursor>& table()
+const QCursor& custom_pointer()
 {
-    static std::map<int, QCursor> pointers;
-    return pointers;
+    static const QCursor pointer = [] {
+        const QPixmap image(QStringLiteral(":/QxCursor.png"));
+        return image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0);
+    }();
+    return pointer;
 }
 
-} // namespace
-
-void install_pointer(int number, const QCursor& pointer) { table()[number] = pointer; }
-
-QCursor pointer(int number)
+void use_custom_pointer(QWidget& widget)
 {
-    const auto found = table().find(number);
-    return found != table().end() ? found->second : QCursor(Qt::ArrowCursor);
-}
-
-void install_custom_pointer()
-{
-    const QPixmap image(QStringLiteral(":/QxCursor.png"));
-    install_pointer(custom_pointer,
-                    image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0));
-}
-
-void assign_pointer(QWidget& widget, int number)
-{
-    const QCursor cursor = pointer(number);
-    widget.setCursor(cursor);
+    widget.setCursor(custom_pointer());
     if (auto* area = qobject_cast<QAbstractScrollArea*>(&widget))
-        area->viewport()->setCursor(cursor);
+        area->viewport()->setCursor(custom_pointer());
 }
 
 } // namespace korvex::ui

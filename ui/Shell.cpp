@@ -6,32 +6,34 @@
 
 namespace korvex {
 
-AppShell::Look::Look() { ui::apply_look(); }
-
 // The tool windows are children of the main window: they stay in front of
 // it and share its taskbar button.
 AppShell::AppShell(TRandom& random)
-    : form1_(random), form2_(form1_.state(), &form1_), form3_(form1_.state(), &form1_),
-      climbs_(form1_.state())
 {
-    QObject::connect(&form1_, &TForm1::statusRequested, &form2_, &TForm2::present);
-    QObject::connect(&form1_, &TForm1::settingsRequested, &form3_, &TForm3::present);
+    ui::apply_look(); // the title, style, font and icon every window takes on
+    form1_ = std::make_unique<TForm1>(random);
+    form2_ = std::make_unique<TForm2>(form1_->state(), form1_.get());
+    form3_ = std::make_unique<TForm3>(form1_->state(), form1_.get());
+    climbs_ = std::make_unique<TClimbTracker>(form1_->state());
+    QObject::connect(form1_.get(), &TForm1::statusRequested, form2_.get(), &TForm2::present);
+    QObject::connect(form1_.get(), &TForm1::settingsRequested, form3_.get(), &TForm3::present);
 
     // The climb count follows every press, stored settings and Reset, and
     // the odds window shows it while open.
-    QObject::connect(&form1_, &TForm1::pressed, &form1_, [this](quint16 before) {
-        climbs_.press(before, form1_.state());
+    QObject::connect(form1_.get(), &TForm1::pressed, form1_.get(), [this](quint16 before) {
+        climbs_->press(before, form1_->state());
         refresh_odds();
     });
-    QObject::connect(&form3_, &TForm3::settingsStored, &form1_, [this] {
-        climbs_.settings_stored(form1_.state());
+    QObject::connect(form3_.get(), &TForm3::settingsStored, form1_.get(), [this] {
+        climbs_->settings_stored(form1_->state());
         refresh_odds();
     });
-    QObject::connect(&form2_, &TForm2::countersReset, &form1_, [this] {
-        climbs_.reset();
+    QObject::connect(form2_.get(), &TForm2::countersReset, form1_.get(), [this] {
+        climbs_->reset();
         refresh_odds();
     });
-    QObject::connect(&form1_, &TForm1::oddsRequested, &form1_, [this] { Action_OddsExecute(); });
+    QObject::connect(form1_.get(), &TForm1::oddsRequested, form1_.get(),
+                     [this] { Action_OddsExecute(); });
 }
 
 AppShell::~AppShell() = default;
@@ -39,7 +41,7 @@ AppShell::~AppShell() = default;
 void AppShell::Action_OddsExecute()
 {
     if (!form4_)
-        form4_ = std::make_unique<TForm4>(form1_.state(), climbs_, &form1_);
+        form4_ = std::make_unique<TForm4>(form1_->state(), *climbs_, form1_.get());
     form4_->present();
 }
 
@@ -51,7 +53,7 @@ void AppShell::refresh_odds()
 
 int AppShell::run()
 {
-    form1_.show();
+    form1_->show();
     return QApplication::exec();
 }
 

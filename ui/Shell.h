@@ -2,8 +2,8 @@
 // Start-up and the event loop. Construct once a QApplication exists:
 //
 //   QApplication app(argc, argv);
-//   korvex::AppShell shell;     // title, look, Form1 (with the opening text),
-//                               // then Form2 and Form3, hidden
+//   korvex::AppShell shell;     // the look, then Form1 (with the opening
+//                               // text), then Form2 and Form3, hidden
 //   return shell.run();         // shows Form1 and runs until it closes
 //
 //   ui/Unit1     TForm1, the main window with the log; owns TEnchantState
@@ -19,6 +19,8 @@
 #include "ui/Status.h"
 #include "ui/Unit1.h"
 
+#include <memory>
+
 namespace korvex {
 
 class AppShell {
@@ -28,27 +30,23 @@ public:
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;
 
-    TForm1& form1() { return form1_; }
-    TForm2& form2() { return form2_; }
-    TForm3& form3() { return form3_; }
+    TForm1& form1() { return *form1_; }
+    TForm2& form2() { return *form2_; }
+    TForm3& form3() { return *form3_; }
     // Null until the odds window is first opened.
     TForm4* form4() { return form4_.get(); }
-    const TClimbTracker& climbs() const { return climbs_; }
+    const TClimbTracker& climbs() const { return *climbs_; }
 
     int run();
 
 private:
-    // Runs before any window exists: the title, font and icon they all use.
-    struct Look {
-        Look();
-    };
-
-    Look look_;
-    TForm1 form1_;
-    TForm2 form2_;
-    TForm3 form3_;
-    TClimbTracker climbs_;
-    // After the windows it is a child of, so it goes first at exit.
+    // Made in the constructor's body, after the look they all use is applied.
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TClimbTracker> climbs_;
+    // Built when first opened; after the window it is a child of, so it goes
+    // first at exit.
     std::unique_ptr<TForm4> form4_;
 
     void Action_OddsExecute();

@@ -1,7 +1,6 @@
 #include "ui/ToolWindow.h"
 
 #include "ui/Look.h"
-#include "ui/Pointers.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
@@ -15,7 +14,6 @@ ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setFixedSize(size);
-    install_custom_pointer();
     centre_on_screen(*this);
 }
 
