@@ -161,6 +161,14 @@ private Q_SLOTS:
         store_settings(QStringLiteral("90"), QStringLiteral("0"), QStringLiteral("65535"));
         QVERIFY(text("Label6").startsWith(QStringLiteral("≈ ")));
         QVERIFY(text("Label6").endsWith(QStringLiteral(" × 10^2999")));
+
+        // The longest figures still fit their labels, and every control its
+        // frame.
+        for (QLabel* label : shell->form4()->findChildren<QLabel*>()) {
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+            QVERIFY2(label->parentWidget()->rect().contains(label->geometry()),
+                     qPrintable(label->objectName()));
+        }
     }
 
     void luckFollowsThePresses()
