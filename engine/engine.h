@@ -7,8 +7,12 @@
 //   press.h            enchant_press and its three outcomes
 //   status.h           statusinfo, the status window's summary
 //   settings_editor.h  TSettingsEditor, the settings window's rules
+//   odds.h             TClimbOdds, how many presses a climb to the maximum takes
+//   climb.h            TClimbTracker, the climb in progress and the finished ones
 
+#include "engine/climb.h"
 #include "engine/log.h"
+#include "engine/odds.h"
 #include "engine/press.h"
 #include "engine/random.h"
 #include "engine/settings_editor.h"

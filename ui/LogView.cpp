@@ -1041,8 +1041,9 @@ void LogView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void LogView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const std::unique_ptr<QMenu> menu(create_context_menu(this));
-    menu->exec(event->globalPos());
+    QMenu* menu = create_context_menu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 } // namespace korvex::ui

@@ -25,6 +25,11 @@ public:
     // its scrollback; older lines leave the top of the view.
     void set_line_limit(int lines);
     int line_limit() const;
+
+protected:
+    // The standard Copy and Select All, then the actions the owner added to
+    // the view.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 } // namespace korvex::ui

@@ -173,9 +173,10 @@ void TForm3::Btn_OKClick()
 {
     const TSettingsEditor::TOkResult result = editor_.Btn_OKClick();
     show_editor();
-    if (result.stored)
+    if (result.stored) {
         hide();
-    else
+        Q_EMIT settingsStored();
+    } else
         message_box_.show(this, qt(result.message));
 }
 

@@ -30,6 +30,10 @@ public:
     // The refusal box goes through here, so a test can answer it.
     ui::MessageBox& message_box() { return message_box_; }
 
+Q_SIGNALS:
+    // After OK has stored the settings.
+    void settingsStored();
+
 protected:
     void FormShow() override;
     void Btn_CloseClick() override;

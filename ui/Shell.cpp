@@ -14,8 +14,41 @@ AppShell::AppShell(TRandom& random)
     form1_ = std::make_unique<TForm1>(random);
     form2_ = std::make_unique<TForm2>(form1_->state(), form1_.get());
     form3_ = std::make_unique<TForm3>(form1_->state(), form1_.get());
+    climbs_ = std::make_unique<TClimbTracker>(form1_->state());
     QObject::connect(form1_.get(), &TForm1::statusRequested, form2_.get(), &TForm2::present);
     QObject::connect(form1_.get(), &TForm1::settingsRequested, form3_.get(), &TForm3::present);
+
+    // The climb count follows every press, stored settings and Reset, and
+    // the odds window shows it while open.
+    QObject::connect(form1_.get(), &TForm1::pressed, form1_.get(), [this](quint16 before) {
+        climbs_->press(before, form1_->state());
+        refresh_odds();
+    });
+    QObject::connect(form3_.get(), &TForm3::settingsStored, form1_.get(), [this] {
+        climbs_->settings_stored(form1_->state());
+        refresh_odds();
+    });
+    QObject::connect(form2_.get(), &TForm2::countersReset, form1_.get(), [this] {
+        climbs_->reset();
+        refresh_odds();
+    });
+    QObject::connect(form1_.get(), &TForm1::oddsRequested, form1_.get(),
+                     [this] { Action_OddsExecute(); });
+}
+
+AppShell::~AppShell() = default;
+
+void AppShell::Action_OddsExecute()
+{
+    if (!form4_)
+        form4_ = std::make_unique<TForm4>(form1_->state(), *climbs_, form1_.get());
+    form4_->present();
+}
+
+void AppShell::refresh_odds()
+{
+    if (form4_ && form4_->isVisible())
+        form4_->refresh();
 }
 
 int AppShell::run()

@@ -9,10 +9,13 @@
 //   ui/Unit1     TForm1, the main window with the log; owns TEnchantState
 //   ui/Status    TForm2, the status snapshot
 //   ui/Settings  TForm3, the settings fields (rules in TSettingsEditor)
+//   ui/Odds      TForm4, the odds of a climb; built when first opened
 //   ui/LogView   the main log: every line, two bytes a press (TLogSink)
 //   ui/RunView   the status report's text view (TLogSink)
 
+#include "engine/climb.h"
 #include "engine/random.h"
+#include "ui/Odds.h"
 #include "ui/Settings.h"
 #include "ui/Status.h"
 #include "ui/Unit1.h"
@@ -24,10 +27,16 @@ namespace korvex {
 class AppShell {
 public:
     explicit AppShell(TRandom& random = default_random());
+    ~AppShell();
+    AppShell(const AppShell&) = delete;
+    AppShell& operator=(const AppShell&) = delete;
 
     TForm1& form1() { return *form1_; }
     TForm2& form2() { return *form2_; }
     TForm3& form3() { return *form3_; }
+    // Null until the odds window is first opened.
+    TForm4* form4() { return form4_.get(); }
+    const TClimbTracker& climbs() const { return *climbs_; }
 
     int run();
 
@@ -36,6 +45,13 @@ private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TClimbTracker> climbs_;
+    // Built when first opened; after the window it is a child of, so it goes
+    // first at exit.
+    std::unique_ptr<TForm4> form4_;
+
+    void Action_OddsExecute();
+    void refresh_odds();
 };
 
 } // namespace korvex

@@ -49,7 +49,11 @@ void TForm2::FormShow()
     statusinfo(state_, *RichEdit1);
 }
 
-void TForm2::SpeedButton1Click() { status_reset(state_, *RichEdit1); }
+void TForm2::SpeedButton1Click()
+{
+    status_reset(state_, *RichEdit1);
+    Q_EMIT countersReset();
+}
 
 void TForm2::Btn_CloseClick() { hide(); }
 

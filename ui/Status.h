@@ -21,6 +21,10 @@ class TForm2 final : public ui::ToolWindow {
 public:
     TForm2(TEnchantState& state, QWidget* parent);
 
+Q_SIGNALS:
+    // After Reset has zeroed the counters.
+    void countersReset();
+
 protected:
     void FormShow() override;
     void Btn_CloseClick() override;

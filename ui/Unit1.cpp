@@ -8,6 +8,7 @@
 
 #include "korvex/version.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -70,6 +71,19 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     connect(Btn_Settings, &QToolButton::clicked, this, &TForm1::settingsRequested);
     connect(Btn_Exit, &QToolButton::clicked, this, &TForm1::Btn_ExitClick);
 
+    // The odds window opens from the keyboard and from the context menus of
+    // the log and the bar, so the window's controls stay as they are.
+    Action_Odds = new QAction(QStringLiteral("Odds\u2026"), this);
+    Action_Odds->setObjectName(QStringLiteral("Action_Odds"));
+    Action_Odds->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Action_Odds->setShortcutContext(Qt::WindowShortcut);
+    Action_Odds->setShortcutVisibleInContextMenu(true);
+    addAction(Action_Odds);
+    RichEdit1->addAction(Action_Odds);
+    ProgressBar1->addAction(Action_Odds);
+    ProgressBar1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(Action_Odds, &QAction::triggered, this, &TForm1::oddsRequested);
+
     setFocusProxy(RichEdit1);
     FormCreate();
     ui::centre_on_screen(*this);
@@ -110,7 +124,12 @@ void TForm1::show_progress(int percent)
     ProgressBar1->setToolTip(QString::number(ProgressBar1->value()) + QLatin1Char('%'));
 }
 
-void TForm1::Btn_EnchantClick() { show_progress(enchant_press(state_, *RichEdit1, random_)); }
+void TForm1::Btn_EnchantClick()
+{
+    const quint16 before = state_.enchant_level;
+    show_progress(enchant_press(state_, *RichEdit1, random_));
+    Q_EMIT pressed(before);
+}
 
 void TForm1::Btn_ClearClick() { RichEdit1->clear_log(); }
 

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QGroupBox;
 class QKeyEvent;
 class QProgressBar;
@@ -32,6 +33,9 @@ public:
 Q_SIGNALS:
     void statusRequested();
     void settingsRequested();
+    void oddsRequested();
+    // After every press, with the level the press started from.
+    void pressed(quint16 levelBefore);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +61,8 @@ private:
     QToolButton* Btn_Status;
     QToolButton* Btn_Settings;
     QToolButton* Btn_Exit;
+    // Ctrl+O; also in the context menus of the log and the progress bar.
+    QAction* Action_Odds;
 };
 
 } // namespace korvex

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -290,11 +291,10 @@ private Q_SLOTS:
     void contextMenuEntries()
     {
         fill(3);
-        auto* odds = new QAction(QStringLiteral("Odds..."), log());
-        log()->addAction(odds);
+        auto* own = new QAction(QStringLiteral("Look closer"), log());
+        log()->addAction(own);
         const std::unique_ptr<QMenu> menu(log()->create_context_menu(nullptr));
         const QList<QAction*> entries = menu->actions();
-        QCOMPARE(entries.size(), 4);
         const auto words = [](const QAction* action) {
             return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
         };
@@ -303,7 +303,8 @@ private Q_SLOTS:
             QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)));
         QCOMPARE(words(entries[1]), QStringLiteral("Select All"));
         QVERIFY(entries[2]->isSeparator());
-        QCOMPARE(entries[3], odds);
+        QCOMPARE(entries.mid(3), log()->actions()); // the window's, then this one
+        QCOMPARE(entries.last(), own);
 
         QVERIFY(!entries[0]->isEnabled()); // nothing selected yet
         entries[1]->trigger();
@@ -313,8 +314,19 @@ private Q_SLOTS:
         again->actions()[0]->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), log()->plain_text());
 
+        // A right click opens it without waiting for it to close.
+        const QPoint point(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                log()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(log()->viewport(), &event);
+        QMenu* shown = nullptr;
+        QTRY_VERIFY((shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QCOMPARE(shown->actions().size(), entries.size());
+        shown->close();
+
         // Without actions of its own the menu ends after Select All.
-        log()->removeAction(odds);
+        for (QAction* action : log()->actions())
+            log()->removeAction(action);
         const std::unique_ptr<QMenu> plain(log()->create_context_menu(nullptr));
         QCOMPARE(plain->actions().size(), 2);
     }

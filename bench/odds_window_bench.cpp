@@ -1,0 +1,84 @@
+// The odds window's refresh after a press, as the shell runs it: the tracker
+// counts the press, then the open window updates its figures, its chart
+// marks and repaints. Timed at the defaults and at the largest settings with
+// a climb already 10^6 presses long (the figure for the climb walks the
+// distribution up to its length). The goal is one display frame, 16 ms.
+//
+//   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_odds_window_bench
+
+#include "engine/climb.h"
+#include "ui/Look.h"
+#include "ui/Odds.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace korvex;
+
+void BM_RefreshAfterPress(benchmark::State& bench)
+{
+    TEnchantState state;
+    state.enchant_rate = static_cast<std::uint8_t>(bench.range(0));
+    state.safe_enchant = static_cast<std::uint16_t>(bench.range(1));
+    state.max_enchant = static_cast<std::uint16_t>(bench.range(2));
+    TClimbTracker tracker(state);
+    // A climb of the given length so far: presses that keep the item at +0.
+    for (std::int64_t i = 0; i < bench.range(3); ++i)
+        tracker.press(0, state);
+    TForm4 window(state, tracker, nullptr);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : bench) {
+        tracker.press(0, state);
+        window.refresh();
+        window.repaint();
+    }
+    bench.SetLabel("climb so far " + std::to_string(bench.range(3)));
+}
+BENCHMARK(BM_RefreshAfterPress)
+    ->Args({67, 3, 16, 100})
+    ->Args({1, 65533, 65535, 1'000'000})
+    ->Args({50, 0, 65535, 1'000'000})
+    ->Args({99, 0, 65535, 1'000'000})
+    ->Args({90, 65000, 65535, 1'000'000})
+    ->Unit(benchmark::kMillisecond);
+
+// A stored change of settings: the window builds the odds anew.
+void BM_RefreshAfterSettings(benchmark::State& bench)
+{
+    TEnchantState state;
+    state.max_enchant = 65535;
+    state.safe_enchant = static_cast<std::uint16_t>(bench.range(1));
+    TClimbTracker tracker(state);
+    TForm4 window(state, tracker, nullptr);
+    window.show();
+    QCoreApplication::processEvents();
+    int flip = 0;
+    for (auto _ : bench) {
+        state.enchant_rate = static_cast<std::uint8_t>(bench.range(0) + (flip ^= 1));
+        tracker.settings_stored(state);
+        window.refresh();
+        window.repaint();
+    }
+}
+BENCHMARK(BM_RefreshAfterSettings)
+    ->ArgsProduct({{1, 50, 67, 98}, {0, 65000, 65533}})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ui::apply_look();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

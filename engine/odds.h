@@ -1,0 +1,160 @@
+#pragma once
+// The odds of one climb: from +0, every press until the press that first
+// brings the item to the maximum (failures included, that last press
+// included). T is the number of presses of a climb.
+//
+// The model reads only the rate R (p = R/100), the safe level S and the
+// maximum M of a state: below S a press always succeeds; from S to M-1 it
+// succeeds with p and otherwise returns the item to +0. With n = M - S risky
+// steps, E[T] = S*p^-n + (p^-n - 1)/(1 - p). Rows of their own: S >= M or
+// p = 1 gives T = M exactly, M = 0 gives T = 0, p = 0 with S < M never ends.
+//
+// How the distribution is computed. r[u], the chance that an unfinished climb
+// stands at +0 after u presses, obeys the sparse recurrence
+//   r[u] = p*r[u-1] + (1-p)*(r[u-S-1] - p^n * r[u-M-1])   (minus p at u = 1)
+// and P(T <= M + u) = p^n * (r[0] + ... + r[u]). Walking it costs O(1) per
+// press and keeps only the last M + 2 values. The walk goes at most
+// `walk_horizon` presses (or until the chance is 1 to double precision);
+// past that the tail is geometric: r[u] -> c*rho^u with rho the dominant root
+// of the renewal equation 1 = (1-p) * sum_{j<n} p^j x^-(S+1+j), solved for
+// delta = 1 - rho directly so that astronomically long climbs keep their
+// precision. Small chances are carried in logarithms, so they stay accurate
+// in relative terms wherever a double can hold them.
+//
+// Where nearly every failed cycle has the same length (a large safe level
+// with few risky steps), the distribution keeps a faint staircase, one step
+// per cycle, long after the walk horizon; past the horizon the tail then
+// follows its smooth middle, off by at most half the chance of one cycle's
+// success (p^n / 2). `TClimbOdds::tail_settled()` says which case applies.
+// With one risky step (n = 1) every failed cycle lasts S + 1 presses and the
+// whole distribution has a closed form, which is used instead.
+
+#include "engine/state.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvex {
+
+// The three settings a climb depends on.
+struct TClimbParams {
+    std::uint8_t rate = 0; // percent
+    std::uint16_t safe = 0;
+    std::uint16_t max = 0;
+
+    static TClimbParams of(const TEnchantState& state)
+    {
+        return {state.enchant_rate, state.safe_enchant, state.max_enchant};
+    }
+    friend bool operator==(const TClimbParams&, const TClimbParams&) = default;
+};
+
+// Everything about one climb's length for one set of settings. Construction
+// solves the tail and walks the distribution once (at most a few
+// milliseconds); the queries afterwards are O(1) past the walk and O(K)
+// below it.
+class TClimbOdds {
+public:
+    // Presses walked exactly before the geometric tail takes over.
+    static constexpr double default_walk_horizon = 1'000'000;
+    // Every this many presses the walk keeps its running sum (see cdf_samples).
+    static constexpr std::int64_t checkpoint_stride = 256;
+
+    explicit TClimbOdds(TClimbParams params, double walk_horizon = default_walk_horizon);
+    // Also notes, during its own walk, where each of `chances` is reached,
+    // so that presses_for_chance of exactly those needs no second walk.
+    TClimbOdds(TClimbParams params, std::vector<double> chances,
+               double walk_horizon = default_walk_horizon);
+    explicit TClimbOdds(const TEnchantState& state) : TClimbOdds(TClimbParams::of(state)) {}
+
+    const TClimbParams& params() const { return params_; }
+
+    // Whether the maximum can be reached at all (false: R 0 with S < M).
+    bool reachable() const { return kind_ != Kind::never; }
+    // Whether every climb takes exactly M presses (S >= M, R 100, M 0).
+    bool certain() const { return kind_ == Kind::fixed; }
+
+    double expected_presses() const;                // +inf where unreachable or too large
+    double expected_presses_log10() const;          // finite wherever reachable (M > 0)
+    double expected_crystallizations() const;       // p^-n - 1
+    double expected_crystallizations_log10() const; // -inf where none are expected
+
+    // P(T <= presses), presses rounded down to a whole number.
+    double chance_within(double presses) const;
+    // P(T > presses), accurate in relative terms where it is small.
+    double chance_longer(double presses) const;
+    // The smallest whole K with chance_within(K) >= chance; +inf where none
+    // exists (a chance of 1 with any risky step) or it does not fit a double.
+    double presses_for_chance(double chance) const;
+
+    // The same queries for several arguments in one walk; arguments in any
+    // order, answers in the same order.
+    std::vector<double> chances_within(std::span<const double> presses) const;
+    std::vector<double> presses_for_chances(std::span<const double> chances) const;
+
+    // True where the walked part ended in the geometric regime (or needed no
+    // tail): then every answer is exact to about 1e-9. False where the faint
+    // per-cycle staircase described above outlasts the walk.
+    bool tail_settled() const { return settled_; }
+
+private:
+    enum class Kind { never, fixed, one_risky_step, general };
+    struct Walked;
+
+    double tail_log_cum(double u) const; // ln(r[0] + ... + r[u]) past the walk
+
+    TClimbParams params_;
+    Kind kind_ = Kind::general;
+    double p_ = 0;
+    int n_ = 0;
+    double log_q_ = 0;   // ln p^n
+    double delta_ = 0;   // 1 - rho
+    double log_rho_ = 0; // ln rho = log1p(-delta)
+    double log_c_ = 0;   // ln c, r[u] -> c * rho^u
+    double horizon_ = 0;
+    // End of the walk: u_end (the last r index walked), ln of the running
+    // sum there, and whether the chance had reached 1 before the horizon.
+    double walk_end_ = 0;
+    double log_cum_end_ = 0;
+    bool walk_decided_ = false;
+    bool settled_ = true;
+    // The running sum at every checkpoint_stride-th u of the walk, so that
+    // chart points placed there cost nothing: a few tens of KB at most.
+    std::vector<double> checkpoints_;
+    // Chances noted during the construction walk, sorted, and the presses
+    // where each was first reached (+inf: not within the walk).
+    std::vector<std::pair<double, double>> noted_;
+};
+
+// The free forms, each reading only rate, safe level and maximum.
+double expected_presses(const TEnchantState& state);
+double expected_presses_log10(const TEnchantState& state);
+double chance_within(const TEnchantState& state, double presses);
+double presses_for_chance(const TEnchantState& state, double chance);
+
+// Points of the chart of P(T <= K): `points` values of K spread evenly from
+// 0 to `x_max` (the 99.9th percentile suits), on the walk's checkpoints
+// where the range is wide enough. Where x_max does not fit a double,
+// K is counted in means instead (x = K / E[T], from 0 to 7): so far past the
+// start the chance is 1 - e^-x to double precision. Empty where the maximum
+// can't be reached.
+struct TCdfSamples {
+    std::vector<double> x;
+    std::vector<double> chance;
+    bool in_means = false;
+};
+TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max);
+
+// How the odds window writes its figures: below ten million in full, with
+// one decimal where the value is not whole ("41.6", "173"); from there on
+// "≈ 3.2 × 10^45"; "never" for +infinity. The log10 form writes values
+// that do not fit a double, from their logarithm.
+std::u16string format_presses(double value);
+std::u16string format_presses_log10(double value_log10);
+// A chance as a percentage: "34.34 %", "< 0.01 %" and "> 99.99 %" near the
+// ends, "0 %" and "100 %" only where exact.
+std::u16string format_percent(double chance);
+
+} // namespace korvex

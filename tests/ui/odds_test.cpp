@@ -1,0 +1,206 @@
+// The odds window through the real widgets: opened by its shortcut and from
+// the log's context menu, its figures for stored settings, the number of
+// presses typed, and the luck of the climb as Enchant is pressed.
+
+#include "support/scripted_random.h"
+#include "ui/Shell.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QAbstractScrollArea>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+using namespace korvex;
+
+template <typename T> T* control(QWidget& window, const char* name)
+{
+    for (T* found : window.findChildren<T*>(QString::fromLatin1(name)))
+        if (found->window() == &window)
+            return found;
+    qFatal("no control %s in %s", name, qPrintable(window.objectName()));
+}
+
+class Odds : public QObject {
+    Q_OBJECT
+
+    fakes::ScriptedRandom random{[](std::string_view what) {
+        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__,
+                     __LINE__);
+    }};
+    std::unique_ptr<AppShell> shell;
+
+    TForm1& form1() { return shell->form1(); }
+    QAbstractScrollArea* log() { return control<QAbstractScrollArea>(form1(), "RichEdit1"); }
+    void click(QWidget& window, const char* button)
+    {
+        QTest::mouseClick(control<QToolButton>(window, button), Qt::LeftButton);
+    }
+    void press() { QTest::keyClick(log(), Qt::Key_Space); }
+    QString text(const char* label) { return control<QLabel>(*shell->form4(), label)->text(); }
+
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    // Stores rate, safe and max through the settings window, as a user does.
+    void store_settings(const QString& rate, const QString& safe, const QString& max)
+    {
+        click(form1(), "Btn_Settings");
+        TForm3& form3 = shell->form3();
+        QVERIFY(QTest::qWaitForWindowExposed(&form3));
+        type(control<QLineEdit>(form3, "Edit2"), rate);
+        type(control<QLineEdit>(form3, "Edit4"), max);
+        type(control<QLineEdit>(form3, "Edit3"), safe);
+        click(form3, "Btn_OK");
+        QTRY_VERIFY(!form3.isVisible());
+    }
+
+    void open_by_shortcut()
+    {
+        form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form1()));
+        QTest::keyClick(&form1(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(shell->form4() && shell->form4()->isVisible());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        random.clear();
+        shell = std::make_unique<AppShell>(random);
+        form1().show();
+        form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&form1()));
+    }
+    void cleanup() { shell.reset(); }
+
+    void opensByShortcutAndContextMenus()
+    {
+        QVERIFY(!shell->form4()); // built only when first asked for
+        open_by_shortcut();
+        TForm4& form4 = *shell->form4();
+        QCOMPARE(form4.objectName(), QStringLiteral("Form4"));
+        QCOMPARE(form4.windowTitle(), QStringLiteral("Korvex • Odds"));
+        QVERIFY(form4.windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(form4.minimumSize(), form4.maximumSize());
+        click(form4, "Btn_Close");
+        QVERIFY(!form4.isVisible());
+        open_by_shortcut();
+        form4.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &form4);
+        QTest::keyClick(control<QLineEdit>(form4, "Edit1"), Qt::Key_Escape);
+        QVERIFY(!form4.isVisible());
+
+        // The log's menu: the standard entries, a separator, then Odds.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                log()->viewport()->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(log()->viewport(), &event);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QStringList entries;
+        for (QAction* action : menu->actions())
+            if (action->isVisible())
+                entries << (action->isSeparator() ? QStringLiteral("-")
+                                                  : action->text().remove(QLatin1Char('&')));
+        // The standard part, as the view makes it: Copy, Select All.
+        QCOMPARE(entries.size(), 4);
+        QVERIFY(entries[0].startsWith(QStringLiteral("Copy")));
+        QVERIFY(entries[1].startsWith(QStringLiteral("Select All")));
+        QCOMPARE(entries[2], QStringLiteral("-"));
+        QAction* odds = menu->actions().last();
+        QCOMPARE(odds->text(), QStringLiteral("Odds…"));
+        QCOMPARE(odds->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QVERIFY(odds->isShortcutVisibleInContextMenu());
+        odds->trigger();
+        menu->close();
+        QTRY_VERIFY(form4.isVisible());
+
+        // The progress bar offers the same action in its own menu.
+        auto* bar = control<QProgressBar>(form1(), "ProgressBar1");
+        QCOMPARE(bar->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(bar->actions().contains(odds));
+
+        // Every figure and control has a name for screen readers.
+        for (QWidget* widget : form4.findChildren<QWidget*>())
+            if (qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget))
+                QVERIFY2(!widget->accessibleName().isEmpty() ||
+                             !qobject_cast<QLabel*>(widget)->text().isEmpty(),
+                         qPrintable(widget->objectName()));
+        QVERIFY(!control<QWidget>(form4, "PaintBox1")->accessibleName().isEmpty());
+    }
+
+    // R 67, S 3, M 8: mean 41.6, median 30, 90th 89, 99th 173, and a 34.34 %
+    // chance within 20 presses.
+    void figuresForStoredSettings()
+    {
+        store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
+        open_by_shortcut();
+        QCOMPARE(text("Label6"), QStringLiteral("41.6"));
+        QCOMPARE(control<QLabel>(*shell->form4(), "Label6")->accessibleName(),
+                 QStringLiteral("Expected presses: 41.6"));
+        QCOMPARE(text("Label8"), QStringLiteral("30"));
+        QCOMPARE(text("Label9"), QStringLiteral("89"));
+        QCOMPARE(text("Label10"), QStringLiteral("173"));
+        type(control<QLineEdit>(*shell->form4(), "Edit1"), QStringLiteral("20"));
+        QCOMPARE(text("Label13"), QStringLiteral("34.34 %"));
+
+        // A change stored while the window is open shows at once.
+        store_settings(QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("8"));
+        QCOMPARE(text("Label6"), QStringLiteral("never"));
+        QCOMPARE(text("Label13"), QStringLiteral("0 %"));
+        store_settings(QStringLiteral("90"), QStringLiteral("0"), QStringLiteral("65535"));
+        QVERIFY(text("Label6").startsWith(QStringLiteral("≈ ")));
+        QVERIFY(text("Label6").endsWith(QStringLiteral(" × 10^2999")));
+
+        // The longest figures still fit their labels, and every control its
+        // frame.
+        for (QLabel* label : shell->form4()->findChildren<QLabel*>()) {
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+            QVERIFY2(label->parentWidget()->rect().contains(label->geometry()),
+                     qPrintable(label->objectName()));
+        }
+    }
+
+    void luckFollowsThePresses()
+    {
+        store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
+        open_by_shortcut();
+        QCOMPARE(text("Label17"), QStringLiteral("starts at +0"));
+        press();
+        QCOMPARE(text("Label17"), QStringLiteral("1 press so far"));
+        QCOMPARE(text("Label18"), QStringLiteral("100 %"));
+        QCOMPARE(text("Label19"), QStringLiteral("none since the last Reset"));
+
+        // Two more safe presses, five risky successes: the maximum in 8.
+        random.script({0, 0, 0, 0, 0});
+        for (int i = 0; i < 7; ++i)
+            press();
+        QCOMPARE(text("Label17"), QStringLiteral("starts at +0"));
+        // P(T > 8) = 1 - 0.67^5
+        QCOMPARE(text("Label19"), QStringLiteral("8 presses,\nluckier than 86.50 % of climbs"));
+
+        press(); // at the maximum: back to +0, part of no climb
+        QCOMPARE(text("Label17"), QStringLiteral("starts at +0"));
+        press();
+        QCOMPARE(text("Label17"), QStringLiteral("1 press so far"));
+
+        click(form1(), "Btn_Status");
+        click(shell->form2(), "SpeedButton1"); // Reset
+        QCOMPARE(text("Label19"), QStringLiteral("none since the last Reset"));
+        QCOMPARE(text("Label17"), QStringLiteral("1 press so far"));
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(Odds)
+#include "odds_test.moc"

@@ -1,0 +1,361 @@
+#include "ui/Odds.h"
+
+#include "ui/GroupFrame.h"
+#include "ui/Look.h"
+#include "ui/Pointers.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace korvex {
+
+namespace ui {
+
+// The chart of P(T <= K): the curve, the climb in progress as an orange
+// line with a dot on the curve, the last finished climb as a dashed gray
+// line. Drawn with QPainter: a chart library would add its start-up cost to
+// every run for one curve.
+class CdfChart final : public QWidget {
+public:
+    explicit CdfChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    struct Mark {
+        double x = 0;      // presses, or means when the samples are in means
+        double chance = 0; // P(T <= x)
+    };
+
+    void set_samples(TCdfSamples samples, double mean_log10)
+    {
+        samples_ = std::move(samples);
+        mean_log10_ = mean_log10;
+        update();
+    }
+    void set_marks(std::optional<Mark> current, std::optional<Mark> last)
+    {
+        current_ = current;
+        last_ = last;
+        update();
+    }
+    bool in_means() const { return samples_.in_means; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const QFontMetrics metrics(font());
+        const int left = metrics.horizontalAdvance(QStringLiteral("100 %")) + 6;
+        const int bottom = metrics.height() + 3;
+        const QRectF plot(left, 5, width() - left - 10, height() - 5 - bottom);
+
+        painter.setPen(palette().color(QPalette::Text));
+        for (int percent : {0, 50, 100}) {
+            const double y = plot.bottom() - plot.height() * percent / 100.0;
+            painter.drawText(QRectF(2, y - 7, left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("%1 %").arg(percent));
+            painter.setPen(QPen(palette().color(QPalette::Midlight), 1, Qt::DotLine));
+            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            painter.setPen(palette().color(QPalette::Text));
+        }
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+        painter.drawLine(plot.bottomLeft(), plot.topLeft());
+        if (samples_.x.size() < 2) {
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(plot, Qt::AlignCenter, QStringLiteral("The maximum can't be reached"));
+            return;
+        }
+
+        const double x_max = samples_.x.back();
+        auto at = [&](double x, double chance) {
+            return QPointF(plot.left() + plot.width() * std::min(x / x_max, 1.0),
+                           plot.bottom() - plot.height() * chance);
+        };
+        painter.setPen(palette().color(QPalette::Text));
+        const int label_top = static_cast<int>(plot.bottom()) + 1;
+        painter.drawText(QRect(static_cast<int>(plot.left()) - 4, label_top, 80, bottom),
+                         Qt::AlignLeft, QStringLiteral("0"));
+        painter.drawText(QRect(static_cast<int>(plot.right()) - 160, label_top, 164, bottom),
+                         Qt::AlignRight,
+                         axis_text(x_max) +
+                             (x_max == 1 ? QStringLiteral(" press") : QStringLiteral(" presses")));
+
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath curve;
+        curve.moveTo(at(samples_.x.front(), samples_.chance.front()));
+        for (std::size_t i = 1; i < samples_.x.size(); ++i) {
+            // A step where the chance jumps (every climb takes at least M).
+            curve.lineTo(at(samples_.x[i], samples_.chance[i - 1]));
+            curve.lineTo(at(samples_.x[i], samples_.chance[i]));
+        }
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.6));
+        painter.drawPath(curve);
+
+        if (last_) {
+            painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
+            const QPointF point = at(last_->x, last_->chance);
+            painter.drawLine(QPointF(point.x(), plot.bottom()), QPointF(point.x(), plot.top()));
+        }
+        if (current_) {
+            const QColor orange(230, 120, 0);
+            painter.setPen(QPen(orange, 1.4));
+            const QPointF point = at(current_->x, current_->chance);
+            painter.drawLine(QPointF(point.x(), plot.bottom()), point);
+            painter.setBrush(orange);
+            painter.drawEllipse(point, 2.5, 2.5);
+        }
+    }
+
+private:
+    QString axis_text(double x) const
+    {
+        const std::u16string text = samples_.in_means
+                                        ? format_presses_log10(mean_log10_ + std::log10(x))
+                                        : format_presses(x);
+        return QString::fromStdU16String(text);
+    }
+
+    TCdfSamples samples_;
+    double mean_log10_ = 0;
+    std::optional<Mark> current_;
+    std::optional<Mark> last_;
+};
+
+} // namespace ui
+
+namespace {
+
+QString qt(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+constexpr int row = 16; // pixels from one line of figures to the next
+
+// Median, 90th, 99th; the 99.9th ends the chart.
+constexpr std::array<double, 4> percentiles{0.5, 0.9, 0.99, 0.999};
+
+// A figure's label reads to a screen reader as "<what>: <figure>", so the
+// figure is heard with what it means.
+void show_figure(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setAccessibleName(label->property("figure").toString() + QStringLiteral(": ") +
+                             QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+} // namespace
+
+TForm4::TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget* parent)
+    : ToolWindow(parent, "Form4", QStringLiteral("Korvex \u2022 Odds"), QSize(372, 362)),
+      state_(state), tracker_(tracker)
+{
+    // Captions bold on the left, figures on the right, as in the settings
+    // window.
+    auto caption = [](QWidget* parent, int number, const QString& text, int top) {
+        const QByteArray name = "Label" + QByteArray::number(number);
+        return ui::fitted_label(parent, name.constData(), text, QRect(10, top, 150, 13), true);
+    };
+    auto value = [](QWidget* parent, int number, int top, const QString& name) {
+        const QByteArray object = "Label" + QByteArray::number(number);
+        QLabel* label = ui::fitted_label(parent, object.constData(), QString(),
+                                         QRect(165, top, 185, 13), false);
+        label->setProperty("figure", name);
+        label->setAccessibleName(name);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+
+    GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QString(), QRect(7, 2, 358, 128));
+    const std::array<QString, 5> names{QStringLiteral("Expected presses"),
+                                       QStringLiteral("Expected crystallizations"),
+                                       QStringLiteral("Median"), QStringLiteral("90th percentile"),
+                                       QStringLiteral("99th percentile")};
+    for (int i = 0; i < 5; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        captions_[at] = caption(GroupBox1, i + 1, names[at] + QLatin1Char(':'), 17 + row * i);
+        values_[at] = value(GroupBox1, i + 6, 17 + row * i, names[at]);
+    }
+    values_[2]->setAccessibleDescription(QStringLiteral("Half of all climbs take at most this"));
+    values_[3]->setAccessibleDescription(QStringLiteral("9 climbs in 10 take at most this"));
+    values_[4]->setAccessibleDescription(QStringLiteral("99 climbs in 100 take at most this"));
+
+    Label11 = caption(GroupBox1, 11, QStringLiteral("Within"), 103);
+    Label11->resize(Label11->sizeHint().width(), 13);
+    Edit1 = new QLineEdit(QStringLiteral("1000"), GroupBox1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(Label11->geometry().right() + 6, 99, 64, 21);
+    Edit1->setMaxLength(16);
+    Edit1->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
+    Edit1->setAccessibleName(QStringLiteral("Presses"));
+    Edit1->setAccessibleDescription(
+        QStringLiteral("A number of presses; the chance to reach the maximum within it is shown "
+                       "next to it"));
+    Label12 = ui::fitted_label(GroupBox1, "Label12", QStringLiteral("presses:"),
+                               QRect(Edit1->geometry().right() + 6, 103, 50, 13), true);
+    Label11->setBuddy(Edit1);
+    Label13 = value(GroupBox1, 13, 103, QStringLiteral("Chance within the presses typed"));
+
+    GroupBox2 =
+        new ui::GroupFrame(this, "GroupBox2", QStringLiteral("Luck"), QRect(7, 134, 358, 82));
+    const std::array<QString, 3> luck{QStringLiteral("This climb"),
+                                      QStringLiteral("Chance of a longer climb"),
+                                      QStringLiteral("Last finished climb")};
+    for (int i = 0; i < 3; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        luck_captions_[at] = caption(GroupBox2, 14 + i, luck[at] + QLatin1Char(':'), 17 + row * i);
+        luck_values_[at] = value(GroupBox2, 17 + i, 17 + row * i, luck[at]);
+    }
+    // The last climb's standing gets a line of its own, under its length.
+    luck_values_[2]->setAccessibleDescription(
+        QStringLiteral("Its length and the share of climbs that take longer"));
+    luck_values_[2]->setGeometry(165, 17 + row * 2, 185, 29);
+    luck_values_[2]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    GroupBox3 = new ui::GroupFrame(this, "GroupBox3", QString(), QRect(7, 220, 358, 112));
+    PaintBox1 = new ui::CdfChart(GroupBox3);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setGeometry(8, 17, 342, 87);
+
+    Btn_Close = ui::flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
+                                QRect(292, 336, 73, 22));
+
+    // Escape closes, as in the status and settings windows.
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, &TForm4::Btn_CloseClick);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm4::Edit1Change);
+    connect(Btn_Close, &QToolButton::clicked, this, &TForm4::Btn_CloseClick);
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::FormShow()
+{
+    ui::use_custom_pointer(*this);
+    for (QGroupBox* group : {GroupBox1, GroupBox2, GroupBox3})
+        ui::use_custom_pointer(*group);
+    refresh();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm4::Btn_CloseClick() { hide(); }
+
+void TForm4::refresh()
+{
+    const TClimbParams params = TClimbParams::of(state_);
+    if (!odds_ || odds_->params() != params) {
+        odds_ = std::make_unique<TClimbOdds>(
+            params, std::vector<double>(std::begin(percentiles), std::end(percentiles)));
+        last_longer_.reset();
+        show_settings_figures();
+        show_within();
+    }
+    show_luck();
+}
+
+void TForm4::show_settings_figures()
+{
+    const TClimbOdds& odds = *odds_;
+    const QString max = QString::number(odds.params().max);
+    GroupBox1->setTitle(QStringLiteral("Odds to +") + max);
+    GroupBox3->setTitle(QStringLiteral("Chance to reach +%1 within K presses").arg(max));
+
+    const double mean = odds.expected_presses();
+    show_figure(values_[0], qt(std::isinf(mean) && odds.reachable()
+                                   ? format_presses_log10(odds.expected_presses_log10())
+                                   : format_presses(mean)));
+    // Without an end to the climb there is no end to crystallizing either.
+    const double crystallizations = odds.expected_crystallizations();
+    show_figure(values_[1], !odds.reachable() ? QStringLiteral("\u221e")
+                            : std::isinf(crystallizations)
+                                ? qt(format_presses_log10(odds.expected_crystallizations_log10()))
+                                : qt(format_presses(crystallizations)));
+
+    // A percentile past a double is that far out only because the mean is:
+    // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
+    const std::vector<double> presses = odds.presses_for_chances(percentiles);
+    const std::array<double, 4>& chances = percentiles;
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::u16string text = format_presses(presses[i]);
+        if (std::isinf(presses[i]) && odds.reachable())
+            text = format_presses_log10(odds.expected_presses_log10() +
+                                        std::log10(-std::log1p(-chances[i])));
+        show_figure(values_[i + 2], qt(text));
+    }
+    PaintBox1->set_samples(cdf_samples(odds, 161, presses[3]), odds.expected_presses_log10());
+    PaintBox1->setAccessibleName(GroupBox3->title());
+    PaintBox1->setAccessibleDescription(
+        odds.reachable() ? QStringLiteral("Half of all climbs end within %1 presses, 9 in 10 "
+                                          "within %2, 99 in 100 within %3")
+                               .arg(values_[2]->text(), values_[3]->text(), values_[4]->text())
+                         : QStringLiteral("The maximum can't be reached"));
+}
+
+void TForm4::Edit1Change() { show_within(); }
+
+void TForm4::show_within()
+{
+    if (!odds_)
+        return;
+    bool ok = false;
+    const double presses = Edit1->text().toDouble(&ok);
+    show_figure(Label13,
+                ok ? qt(format_percent(odds_->chance_within(presses))) : QStringLiteral("\u2013"));
+}
+
+void TForm4::show_luck()
+{
+    const TClimbOdds& odds = *odds_;
+    const bool same_settings = tracker_.params() == odds.params();
+    std::optional<ui::CdfChart::Mark> current_mark;
+    std::optional<ui::CdfChart::Mark> last_mark;
+    auto mark = [&](double presses, double longer) {
+        const double x = PaintBox1->in_means()
+                             ? presses / std::pow(10.0, odds.expected_presses_log10())
+                             : presses;
+        return ui::CdfChart::Mark{x, 1 - longer};
+    };
+
+    const std::optional<std::uint64_t> current = same_settings ? tracker_.current() : std::nullopt;
+    if (current) {
+        const auto presses = static_cast<double>(*current);
+        const double longer = odds.chance_longer(presses);
+        show_figure(luck_values_[0], (*current == 1 ? QStringLiteral("%1 press so far")
+                                                    : QStringLiteral("%1 presses so far"))
+                                         .arg(*current));
+        show_figure(luck_values_[1], qt(format_percent(longer)));
+        current_mark = mark(presses, longer);
+    } else {
+        show_figure(luck_values_[0], odds.params().max == 0 ? QStringLiteral("nothing to climb")
+                                                            : QStringLiteral("starts at +0"));
+        show_figure(luck_values_[1], QStringLiteral("\u2013"));
+    }
+
+    const TClimbTracker::TFinished& finished = tracker_.finished();
+    if (same_settings && finished.count > 0) {
+        const auto presses = static_cast<double>(finished.last);
+        if (!last_longer_ || last_longer_->first != finished.last)
+            last_longer_.emplace(finished.last, odds.chance_longer(presses));
+        const double longer = last_longer_->second;
+        show_figure(luck_values_[2], QStringLiteral("%1 presses,\nluckier than %2 of climbs")
+                                         .arg(finished.last)
+                                         .arg(qt(format_percent(longer))));
+        last_mark = mark(presses, longer);
+    } else {
+        show_figure(luck_values_[2], QStringLiteral("none since the last Reset"));
+    }
+    PaintBox1->set_marks(current_mark, last_mark);
+}
+
+} // namespace korvex
