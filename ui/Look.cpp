@@ -95,6 +95,10 @@ QProgressBar* small_progress_bar(QWidget* parent, const char* name, const QRect&
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setGeometry(geometry);
+    // Without text, QProgressBar repaints only when a change moves the bar by
+    // more than a style chunk's width, so a small bar would lag its value by
+    // several steps on screen. Every change is shown.
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, qOverload<>(&QWidget::update));
     return bar;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/RunView.h"
 #include "ui/Shell.h"
+#include "support/controls.h"
 #include "support/scripted_random.h"
 
 #include <QAccessible>
@@ -20,15 +21,7 @@
 namespace {
 
 using namespace korvex;
-
-// The named control of `window` itself, not of a tool window it owns.
-template <typename T> T* control(QWidget& window, const char* name)
-{
-    for (T* found : window.findChildren<T*>(QString::fromLatin1(name)))
-        if (found->window() == &window)
-            return found;
-    qFatal("no control %s in %s", name, qPrintable(window.objectName()));
-}
+using tests::control;
 
 struct Fragment {
     QString text;
