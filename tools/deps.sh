@@ -7,7 +7,6 @@ packages=(
   cmake make g++ pkgconf
   libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev
-  fonts-wine
   desktop-file-utils appstream
 )
 # --run: a virtual display for starting the program without one.

@@ -14,19 +14,15 @@
 namespace korvex::ui {
 namespace {
 
-// Debian ships a Tahoma-metric font with its Windows compatibility layer but
-// does not register it with fontconfig; the layouts were measured with those
-// metrics, so prefer it over a sans of different widths. Only the regular
-// face: the bold file that comes with it is hardly heavier at 8 pt, while
-// the emboldened regular face reads as bold.
+// The layouts were measured with Tahoma's metrics, so the program brings its
+// own (Wine's, regular and bold) and uses it on every platform, whatever the
+// system has: the same look everywhere, and no fallback font of other widths
+// running labels into the fields beside them.
 QString load_font_family()
 {
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-        return QStringLiteral("Tahoma");
-    // addApplicationFont answers -1 for a missing file, and no families.
-    const int id =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahoma.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahomabd.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(regular);
     return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
                               : families.constFirst();
 }
@@ -42,6 +38,10 @@ void apply_look()
 
     QFont font(load_font_family(), 8);
     font.setStyleHint(QFont::SansSerif);
+    // Left to the system, full hinting rounds every glyph's advance and runs
+    // text up to a tenth wider than where light hinting puts it; one choice
+    // keeps the widths the same on every machine.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     QApplication::setFont(font);
 
     QIcon icon;

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace korvex::ui {
 
-// Style, font (Tahoma 8 pt, or the closest there is), icon, title, version.
+// Style, font (the bundled Tahoma, 8 pt), icon, title, version.
 void apply_look();
 
 // A flat button that never takes the focus, with its 16x16 icon left of the

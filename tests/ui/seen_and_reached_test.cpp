@@ -6,9 +6,11 @@
 
 #include "support/controls.h"
 #include "support/scripted_random.h"
+#include "ui/GroupFrame.h"
 #include "ui/Shell.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -27,22 +30,29 @@ using namespace korvex;
 using tests::control;
 
 // Set by the test registrations that hide the system's fonts.
-[[maybe_unused]] bool system_fonts_hidden() { return qEnvironmentVariable("KORVEX_TEST_FONTS") == u"bundled-only"; }
+bool system_fonts_hidden() { return qEnvironmentVariable("KORVEX_TEST_FONTS") == u"bundled-only"; }
 
-// Whether the window system shows `widget` as a fresh render would draw it:
-// the screen's copy of the window is its backing store, which only a paint
-// brings up to date.
+// Whether the window system shows `widget` as a fresh render of its window
+// draws it. What it shows is the window's backing store, which only a paint
+// brings up to date; the offscreen platform's screen reads exactly that buffer
+// (QScreen::grabWindow crops it in the wrong units at scale factors other than
+// 1, so it is read here directly). Both images are whole windows, rendered
+// from the same origin, compared over the widget's pixels.
 bool shown_as_rendered(QWidget& widget)
 {
     QWidget* window = widget.window();
-    const QRect area(widget.mapTo(window, QPoint(0, 0)), widget.size());
-    const QImage shown =
-        window->screen()
-            ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    return !shown.isNull() && shown == fresh;
+    QBackingStore* store = window->backingStore();
+    if (!store || store->paintDevice()->devType() != QInternal::Image)
+        return false;
+    const QImage& shown = *static_cast<const QImage*>(store->paintDevice());
+    const QImage fresh = window->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect area =
+        QRectF(QPointF(widget.mapTo(window, QPoint(0, 0))) * ratio, QSizeF(widget.size()) * ratio)
+            .toAlignedRect();
+    return fresh.devicePixelRatio() == ratio &&
+           shown.copy(area).convertToFormat(QImage::Format_RGB32) ==
+               fresh.copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
 // What a screen reader is offered to do with a control: its own actions, and
@@ -279,6 +289,84 @@ private Q_SLOTS:
             for (QToolButton* button : window->findChildren<QToolButton*>()) {
                 QCOMPARE(button->focusPolicy(), Qt::NoFocus);
                 QVERIFY2(!button->text().contains(QLatin1Char('&')), qPrintable(button->text()));
+            }
+    }
+
+    // The program draws with the font it brings, whatever the system has;
+    // the runs with the system's fonts hidden prove it needs no other.
+    void onlyTheBundledFont()
+    {
+        QFont font = QApplication::font();
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(font.pointSize(), 8);
+        font.setBold(true);
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
+        QVERIFY(QFontInfo(font).bold());
+        // Hidden, every family the database still names (its generic
+        // aliases) comes down to the bundled one.
+        if (system_fonts_hidden())
+            for (const QString& other : QFontDatabase::families())
+                QCOMPARE(QFontInfo(QFont(other)).family(), QStringLiteral("Tahoma"));
+    }
+
+    // Every caption has room. A label's text, where its font and alignment
+    // put it, lies inside the label and clear of every control beside it; a
+    // button's icon and caption fit the button; a frame's title is clear of
+    // the controls inside the frame; no two controls overlap.
+    void captionsFitAndClearTheirNeighbours()
+    {
+        for (QWidget* window : windows())
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                QWidget* parent = widget->parentWidget();
+                if (widget->window() != window ||
+                    (!qobject_cast<QGroupBox*>(parent) && parent != window))
+                    continue;
+                const QString name = window->objectName() + QLatin1Char('.') + widget->objectName();
+                const QWidgetList siblings =
+                    parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+                for (QWidget* sibling : siblings)
+                    if (sibling != widget && !sibling->isWindow())
+                        QVERIFY2(!sibling->geometry().intersects(widget->geometry()),
+                                 qPrintable(name + QStringLiteral(" overlaps ") +
+                                            sibling->objectName()));
+                if (auto* label = qobject_cast<QLabel*>(widget)) {
+                    const QRect text =
+                        label->fontMetrics()
+                            .boundingRect(label->contentsRect(),
+                                          int(label->alignment()) | Qt::TextSingleLine,
+                                          label->text())
+                            .translated(label->pos());
+                    QVERIFY2(label->geometry().contains(text),
+                             qPrintable(name + QStringLiteral(" is clipped")));
+                    for (QWidget* sibling : siblings)
+                        QVERIFY2(sibling == label || !sibling->geometry().intersects(text),
+                                 qPrintable(name + QStringLiteral(" runs into ") +
+                                            sibling->objectName()));
+                }
+                if (auto* button = qobject_cast<QToolButton*>(widget);
+                    button && !button->text().isEmpty()) {
+                    // The style draws the icon, a 4 px gap and the caption
+                    // inside the frame, and elides a caption that runs past it.
+                    const int frame =
+                        button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+                    const QFontMetrics metrics = button->fontMetrics();
+                    const QSize needed(button->iconSize().width() + 4 +
+                                           metrics.horizontalAdvance(button->text()) + 2 * frame,
+                                       std::max(button->iconSize().height(), metrics.height()) +
+                                           2 * frame);
+                    QVERIFY2(needed.width() <= button->width() &&
+                                 needed.height() <= button->height(),
+                             qPrintable(name + QStringLiteral(" is clipped")));
+                }
+                if (auto* frame = qobject_cast<ui::GroupFrame*>(widget)) {
+                    const QRect caption = frame->caption_rect();
+                    QVERIFY2(frame->rect().adjusted(0, 0, -8, 0).contains(caption),
+                             qPrintable(name));
+                    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        QVERIFY2(!child->geometry().intersects(caption),
+                                 qPrintable(name + QStringLiteral(" caption is covered by ") +
+                                            child->objectName()));
+                }
             }
     }
 
