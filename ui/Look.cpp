@@ -1,5 +1,8 @@
 #include "ui/Look.h"
 
+#include "ui/Accessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
@@ -55,6 +58,8 @@ void apply_look()
     // Wayland compositors and docks find the installed desktop entry, and
     // with it the icon and name, through this id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvex.Korvex"));
+
+    install_accessible_interfaces();
 }
 
 QToolButton* flat_button(QWidget* parent, const char* name, const QString& caption,
@@ -98,7 +103,12 @@ QProgressBar* small_progress_bar(QWidget* parent, const char* name, const QRect&
     // Without text, QProgressBar repaints only when a change moves the bar by
     // more than a style chunk's width, so a small bar would lag its value by
     // several steps on screen. Every change is shown.
-    QObject::connect(bar, &QProgressBar::valueChanged, bar, qOverload<>(&QWidget::update));
+    // A screen reader reads the value in the description (see Accessible.h).
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar] {
+        bar->update();
+        QAccessibleEvent changed(bar, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    });
     return bar;
 }
 

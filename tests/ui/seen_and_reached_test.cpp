@@ -58,7 +58,7 @@ bool shown_as_rendered(QWidget& widget)
 // What a screen reader is offered to do with a control: its own actions, and
 // stepping up and down for anything with a value, which the platforms'
 // accessibility bridges add to every value interface.
-[[maybe_unused]] QStringList offered_actions(QAccessibleInterface& iface)
+QStringList offered_actions(QAccessibleInterface& iface)
 {
     QStringList actions;
     if (QAccessibleActionInterface* own = iface.actionInterface())
@@ -368,6 +368,48 @@ private Q_SLOTS:
                                             child->objectName()));
                 }
             }
+    }
+
+    // A screen reader announces the windows as a window and dialogs under
+    // their titles, reads each bar's value, and is offered nothing to do
+    // with a bar.
+    void screenReaders()
+    {
+        QTest::keyClick(log(), Qt::Key_Space); // 6% of the way to +16
+        struct Case {
+            QWidget* widget;
+            QAccessible::Role role;
+            QString value;
+            QString description;
+        };
+        QWidget& form2 = shell->form2();
+        QWidget& form3 = shell->form3();
+        form3.show(); // fills the previews
+        const Case cases[] = {
+            {&form1(), QAccessible::Window, {}, {}},
+            {&form2, QAccessible::Dialog, {}, {}},
+            {&form3, QAccessible::Dialog, {}, {}},
+            {control<QProgressBar>(form1(), "ProgressBar1"), QAccessible::ProgressBar,
+             QStringLiteral("6%"), QStringLiteral("6%")},
+            {control<QProgressBar>(form3, "ProgressBar1"), QAccessible::ProgressBar,
+             QStringLiteral("67%"), QStringLiteral("67%")},
+            {control<QProgressBar>(form3, "ProgressBar2"), QAccessible::ProgressBar,
+             QStringLiteral("18%"),
+             QStringLiteral("18%, The safe level as a share of the maximum level")},
+        };
+        for (const Case& c : cases) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.widget);
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), c.role);
+            if (c.widget->isWindow()) {
+                QCOMPARE(iface->text(QAccessible::Name), c.widget->windowTitle());
+                continue;
+            }
+            QCOMPARE(offered_actions(*iface), QStringList());
+            QVERIFY(iface->state().readOnly);
+            QCOMPARE(iface->text(QAccessible::Value), c.value);
+            QCOMPARE(iface->text(QAccessible::Description), c.description);
+        }
     }
 
     // The box may leave another window active (some window managers do);

@@ -504,11 +504,10 @@ private Q_SLOTS:
             const char* label = nullptr;
             int value = -1;
         };
-        // Qt gives a window that is a plain QWidget, and the spin control,
-        // the generic Client role.
+        // Qt gives the spin control, a plain QWidget, the generic Client role.
         using A = QAccessible;
         const Case cases[] = {
-            {form1, nullptr, u"Korvex 1.0 • Enchant Simulator • by brannox", A::Client},
+            {form1, nullptr, u"Korvex 1.0 • Enchant Simulator • by brannox", A::Window},
             {form1, "RichEdit1", u"Enchant log", A::EditableText},
             {form1, "ProgressBar1", u"Progress to the maximum level", A::ProgressBar, nullptr, 6},
             {form1, "Btn_Enchant", u"Enchant", A::PushButton},
@@ -516,11 +515,11 @@ private Q_SLOTS:
             {form1, "Btn_Status", u"Status", A::PushButton},
             {form1, "Btn_Settings", u"Settings", A::PushButton},
             {form1, "Btn_Exit", u"Exit", A::PushButton},
-            {form2, nullptr, u"Korvex • Status", A::Client},
+            {form2, nullptr, u"Korvex • Status", A::Dialog},
             {form2, "RichEdit1", u"Status report", A::EditableText},
             {form2, "SpeedButton1", u"Reset", A::PushButton},
             {form2, "Btn_Close", u"Close", A::PushButton},
-            {form3, nullptr, u"Korvex • Settings", A::Client},
+            {form3, nullptr, u"Korvex • Settings", A::Dialog},
             {form3, "Edit1", u"Item name", A::EditableText, "Label1"},
             {form3, "Edit2", u"Enchant rate", A::EditableText, "Label2"},
             {form3, "UpDown1", u"Enchant rate up/down", A::Client},
@@ -549,10 +548,8 @@ private Q_SLOTS:
                     labels.append(other->object());
                 QVERIFY2(labels.contains(control<QLabel>(*c.window, c.label)), qPrintable(where));
             }
-            if (c.value >= 0) {
-                QVERIFY2(iface->valueInterface(), qPrintable(where));
-                QCOMPARE(iface->valueInterface()->currentValue().toInt(), c.value);
-            }
+            if (c.value >= 0)
+                QCOMPARE(iface->text(QAccessible::Value), QString::number(c.value) + u'%');
         }
         QCOMPARE(control<QPlainTextEdit>(*form1, "RichEdit1")->accessibleDescription(),
                  QStringLiteral("Press Enter or Space to enchant"));
