@@ -68,7 +68,13 @@ QToolButton* flat_button(QWidget* parent, const char* name, const QString& capti
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
-    button->setIcon(QIcon(QStringLiteral(":/%1.png").arg(icon)));
+    // Drawn at 16, 24 and 32 px, so the icon is sharp at 100 %, 150 % and
+    // 200 % without the SVG plugin.
+    QIcon images;
+    images.addFile(QStringLiteral(":/%1.png").arg(icon), QSize(16, 16));
+    for (int size : {24, 32})
+        images.addFile(QStringLiteral(":/%1-%2.png").arg(icon).arg(size), QSize(size, size));
+    button->setIcon(images);
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);

@@ -370,6 +370,48 @@ private Q_SLOTS:
             }
     }
 
+    // At 100 %, 150 % and 200 % every button icon and the pointer come from
+    // an image drawn for that scale, never from a smaller one scaled up.
+    void crispAtEveryScale()
+    {
+        const qreal ratio = form1().devicePixelRatio();
+        for (QWidget* window : windows())
+            for (QToolButton* button : window->findChildren<QToolButton*>()) {
+                if (button->icon().isNull())
+                    continue; // the spin control's arrows are drawn
+                const QSize device = (QSizeF(button->iconSize()) * ratio).toSize();
+                QVERIFY2(button->icon().availableSizes().contains(device),
+                         qPrintable(button->objectName()));
+                QCOMPARE(button->icon().pixmap(button->iconSize(), ratio).size(), device);
+            }
+        const QPixmap pointer = form1().cursor().pixmap();
+        QCOMPARE(pointer.deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(pointer.devicePixelRatio(), ratio);
+        QCOMPARE(form1().cursor().hotSpot(), QPoint(0, 0));
+    }
+
+    // The refusal box keeps its sentence on one line at every scale.
+    void refusalTextOnOneLine()
+    {
+        QWidget& form3 = shell->form3();
+        open(form3, "Btn_Settings");
+        type(control<QLineEdit>(form3, "Edit3"), QStringLiteral("5"));
+        type(control<QLineEdit>(form3, "Edit4"), QStringLiteral("4"));
+        const QString text =
+            QStringLiteral("Safe enchant cannot be higher than max enchant, duh! ~:)");
+        int lines = 0;
+        QTimer::singleShot(0, &form3, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == text)
+                    lines = label->height() / label->fontMetrics().lineSpacing();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        click(form3, "Btn_OK");
+        QCOMPARE(lines, 1);
+    }
+
     // A screen reader announces the windows as a window and dialogs under
     // their titles, reads each bar's value, and is offered nothing to do
     // with a bar.

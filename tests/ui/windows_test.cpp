@@ -118,7 +118,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), log());
 
         const QCursor pointer = form1().cursor();
-        QCOMPARE(pointer.pixmap().size(), QSize(32, 32));
+        QCOMPARE(pointer.pixmap().deviceIndependentSize(), QSizeF(32, 32));
         QCOMPARE(pointer.hotSpot(), QPoint(0, 0));
         QCOMPARE(log()->viewport()->cursor().pixmap().cacheKey(), pointer.pixmap().cacheKey());
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Korvex"));
