@@ -18,14 +18,17 @@ namespace korvex::ui {
 namespace {
 
 // The layouts were measured with Tahoma's metrics, so the program brings its
-// own (Wine's, regular and bold) and uses it on every platform, whatever the
-// system has: the same look everywhere, and no fallback font of other widths
-// running labels into the fields beside them.
+// own (Wine's) and uses it on every platform, whatever the system has: the
+// same look everywhere, and no fallback font of other widths running labels
+// into the fields beside them. Only the regular face: the outline of Wine's
+// bold face is no heavier than the regular one (its weight lives in bitmaps
+// for a few small sizes, which smoothed text never uses), so bold drawn from
+// it reads as regular at every scale, while the regular face emboldened by
+// Qt reads as bold at 100 %, 150 % and 200 % alike.
 QString load_font_family()
 {
-    const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahoma.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahomabd.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(regular);
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahoma.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
                               : families.constFirst();
 }

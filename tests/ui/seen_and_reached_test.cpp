@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -301,7 +302,28 @@ private Q_SLOTS:
         QCOMPARE(font.pointSize(), 8);
         font.setBold(true);
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
-        QVERIFY(QFontInfo(font).bold());
+        // Bold must read as bold where it is drawn: clearly more ink than
+        // the regular weight at this scale (emboldened Tahoma has a quarter
+        // more at 200 % and half more at 100 %; a bold face whose outline is
+        // no heavier has the same).
+        const qreal ratio = form1().devicePixelRatio();
+        const auto ink = [ratio](const QFont& face) {
+            QImage image((QSizeF(120, 16) * ratio).toSize(), QImage::Format_Grayscale8);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(face);
+            painter.drawText(QRect(0, 0, 120, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("Enchant rate: Record"));
+            painter.end();
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += 255 - image.pixelColor(x, y).value();
+            return sum;
+        };
+        const double heavier = double(ink(font)) / double(ink(QApplication::font()));
+        QVERIFY2(heavier >= 1.2, qPrintable(QString::number(heavier)));
         // Hidden, every family the database still names (its generic
         // aliases) comes down to the bundled one.
         if (system_fonts_hidden())
