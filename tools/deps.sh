@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   desktop-file-utils appstream
+  lintian dpkg-dev  # the Debian package and its check (dpkg-shlibdeps)
 )
 # --run: a virtual display for starting the program without one.
 # --fuzz: clang and its runtimes; libFuzzer and clang's sanitizer runtimes

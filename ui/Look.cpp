@@ -55,14 +55,18 @@ void apply_look()
         icon.addFile(QStringLiteral(":/korvex-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 
+    install_accessible_interfaces();
+    apply_identity();
+}
+
+void apply_identity()
+{
     // The title captions every message box.
     QApplication::setApplicationName(QStringLiteral("Korvex"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
     // Wayland compositors and docks find the installed desktop entry, and
     // with it the icon and name, through this id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvex.Korvex"));
-
-    install_accessible_interfaces();
 }
 
 QToolButton* flat_button(QWidget* parent, const char* name, const QString& caption,

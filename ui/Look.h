@@ -13,8 +13,12 @@ class QWidget;
 
 namespace korvex::ui {
 
-// Style, font (the bundled Tahoma, 8 pt), icon, title, version.
+// Style, font (the bundled Tahoma, 8 pt), icon, and the identity.
 void apply_look();
+
+// Name, version and desktop id alone, for answering --version before any
+// window exists.
+void apply_identity();
 
 // A flat button that never takes the focus, with its 16x16 icon left of the
 // caption. `icon` names an image of the resources, e.g. "enchant".
