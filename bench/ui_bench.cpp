@@ -210,7 +210,9 @@ int main(int argc, char* argv[])
                     starts, korvex, bare, korvex / bare);
     }
     const TEnchantState& state = form.state();
-    std::printf("counters: %d presses, %d successes + %d failures\n", state.total_count,
-                state.success_count, state.fail_count);
+    std::printf("counters: %llu presses, %llu successes + %llu failures\n",
+                static_cast<unsigned long long>(state.total_count),
+                static_cast<unsigned long long>(state.success_count),
+                static_cast<unsigned long long>(state.fail_count));
     return state.success_count + state.fail_count == state.total_count ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 #include "engine/log.h"
 
+#include "korvex/version.h"
+
 namespace korvex {
 
 void entrancemsg(TLogSink& log)
 {
-    log.append_run({u"Welcome to Korvex 1.0\r\n\r\n", colors::aqua, true});
+    log.append_run({u"Welcome to Korvex " KORVEX_VERSION_SHORT "\r\n\r\n", colors::aqua, true});
     log.append_run(
         {u"This program is an enchant simulator made by brannox\r\n", colors::white, true});
     log.append_run({u"Status -> Check things like how many times you succeded and failed\r\n",

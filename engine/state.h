@@ -21,9 +21,11 @@ struct TEnchantState {
     std::uint16_t max_enchant = 16; // a press at this level always fails
     std::uint16_t enchant_level = 0;
     std::uint16_t record_level = 0;
-    std::int32_t success_count = 0; // safe successes included
-    std::int32_t fail_count = 0;
-    std::int32_t total_count = 0;
+    // 64 bits: at a thousand presses a second they would take half a billion
+    // years to wrap, where 32 bits overflowed after under a month of a held key.
+    std::uint64_t success_count = 0; // safe successes included
+    std::uint64_t fail_count = 0;
+    std::uint64_t total_count = 0;
     bool opening_text_shown = true; // the next press clears the log first
 
     // Zeroes the record and the three counters; the level and settings stay.

@@ -19,9 +19,6 @@ void value(TLogSink& view, std::u16string_view prefix, std::uint64_t number,
     view.append_run(TLogRun{std::move(text), std::nullopt, false});
 }
 
-// Counters only ever count up from 0.
-std::uint64_t count(std::int32_t counter) { return static_cast<std::uint32_t>(counter); }
-
 } // namespace
 
 void statusinfo(const TEnchantState& state, TLogSink& view)
@@ -37,11 +34,11 @@ void statusinfo(const TEnchantState& state, TLogSink& view)
     label(view, u"Safe Enchant: +");
     value(view, u"", state.safe_enchant, u"\r\n");
     label(view, u"Success ");
-    value(view, u"(safe included): ", count(state.success_count), u"\r\n");
+    value(view, u"(safe included): ", state.success_count, u"\r\n");
     label(view, u"Fail: ");
-    value(view, u"", count(state.fail_count), u"\r\n");
+    value(view, u"", state.fail_count, u"\r\n");
     label(view, u"Total: ");
-    value(view, u"", count(state.total_count), u"\r\n");
+    value(view, u"", state.total_count, u"\r\n");
 }
 
 void status_reset(TEnchantState& state, TLogSink& view)

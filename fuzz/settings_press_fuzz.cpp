@@ -274,7 +274,6 @@ private:
         KORVEX_REQUIRE(state_.safe_enchant <= state_.max_enchant);
         KORVEX_REQUIRE(!state_.item_name.empty());
         KORVEX_REQUIRE(state_.enchant_rate <= 100);
-        KORVEX_REQUIRE(state_.success_count >= 0 && state_.fail_count >= 0);
         KORVEX_REQUIRE(state_.success_count + state_.fail_count == state_.total_count);
         // The record is the highest level a press reached since the counters
         // were last zeroed, no more and no less.

@@ -11,14 +11,17 @@ packages=(
   lintian dpkg-dev  # the Debian package and its check (dpkg-shlibdeps)
 )
 # --run: a virtual display for starting the program without one.
+# --desktop: that display with a window manager and the tools that drive the
+# program and look at it (tools/strace-check.sh, tools/screenshots.sh).
 # --fuzz: clang and its runtimes; libFuzzer and clang's sanitizer runtimes
 # are in libclang-rt-14-dev, which clang only recommends. (The sanitizer
 # runtimes of g++ come with g++ itself.)
 for flag in "$@"; do
   case "$flag" in
     --run) packages+=(xvfb xauth) ;;
+    --desktop) packages+=(xvfb xauth openbox xdotool imagemagick strace) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "usage: $0 [--run] [--fuzz]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--run] [--desktop] [--fuzz]" >&2; exit 2 ;;
   esac
 done
 

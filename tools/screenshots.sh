@@ -1,38 +1,54 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/ from the real program on a virtual display
 # with a small window manager, so the title bars show as a user sees them.
-# Needs: xvfb openbox xdotool imagemagick (apt-get install them as root).
+# Each step waits at most a few seconds for the window it expects.
+# Installs what it needs and builds the program when missing (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ -x build/release/ui/korvex ]] || { echo "build first: bash tools/run.sh" >&2; exit 1; }
+source tools/drive.sh
 
 if [[ "${1:-}" != "--inside" ]]; then
+  prepare_program
   exec xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" "$0" --inside
 fi
 
+export HOME=$(mktemp -d) DBUS_SESSION_BUS_ADDRESS=disabled: # see strace-check.sh
 openbox >/dev/null 2>&1 &
-sleep 0.5
-build/release/ui/korvex &
+manager=$!
+window_manager_ready
+timeout 60 build/release/ui/korvex &
 program=$!
-trap 'kill $program 2>/dev/null || true' EXIT
-sleep 1.5
+trap 'kill $program $manager 2>/dev/null || true; rm -rf "$HOME"' EXIT
 
 # xdotool reports a decorated window's client origin one title bar too low
 # under openbox; these offsets take in the title bar and the border.
-shoot() { # window title, output file
-  local id
-  id=$(xdotool search --name "$1" | head -1)
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+shoot() { # window id, output file
+  eval "$(xdotool getwindowgeometry --shell "$1")"
   import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 21))+$((X - 1))+$((Y - 41))" "$2"
 }
 
-for _ in $(seq 1 12); do xdotool key space; sleep 0.05; done
-sleep 0.5
-shoot "Enchant Simulator" docs/main-window.png
-xdotool mousemove 432 410 click 1; sleep 0.7
-xdotool mousemove 250 120; sleep 0.3
-shoot "Korvex • Status" docs/status-window.png
-xdotool windowunmap "$(xdotool search --name 'Korvex • Status' | head -1)"; sleep 0.3
-xdotool mousemove 515 410 click 1; sleep 0.7
-xdotool mousemove 250 120; sleep 0.3
-shoot "Korvex • Settings" docs/settings-window.png
+# Lets the window manager draw the frame and the window its last change.
+settle() { xdotool sleep 0.5; }
+
+main=$(window_id "Enchant Simulator" 30)
+timeout 10 xdotool windowactivate --sync "$main" || die "the main window did not take the focus"
+for _ in $(seq 1 12); do xdotool key space; done
+settle
+shoot "$main" docs/main-window.png
+
+click "$main" Btn_Status
+status=$(window_id "Korvex • Status")
+xdotool mousemove 250 120 # the pointer off the buttons
+settle
+shoot "$status" docs/status-window.png
+timeout 10 xdotool windowactivate --sync "$status" key alt+F4 || die "Status did not take the focus"
+window_gone "Korvex • Status"
+
+click "$main" Btn_Settings
+settings=$(window_id "Korvex • Settings")
+xdotool mousemove 250 120
+settle
+shoot "$settings" docs/settings-window.png
+
+click "$main" Btn_Exit
+program_ends "$program" 10

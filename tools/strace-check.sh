@@ -2,32 +2,45 @@
 # Runs the real program through a scripted session on a virtual display
 # under strace, and lists every file it opens and every socket it makes.
 # Fails if it opens anything in the user's home or working directory, or a
-# socket other than the local one to the display server.
-# Needs: strace xvfb xauth xdotool (apt-get install them as root).
+# socket other than the local one to the display server, or if the session
+# does not go as scripted (each step waits at most a few seconds).
+# Installs what it needs and builds the program when missing (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ -x build/release/ui/korvex ]] || { echo "build first: bash tools/run.sh" >&2; exit 1; }
+source tools/drive.sh
 
 if [[ "${1:-}" != "--inside" ]]; then
+  prepare_program
   exec xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" "$0" --inside
 fi
 
+# A home of its own and no session bus. Without a bus address libdbus
+# starts a bus of its own for the display (dbus-launch) or picks up one left
+# in the home folder by another session, and Qt's platform plugin talks to
+# that bus for accessibility: the check is of what Korvex does, not of the
+# desktop around it.
+home=$(mktemp -d)
+export HOME=$home
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 trace=$(mktemp)
-strace -f -qq -e trace=openat,open,creat,connect,socket -o "$trace" build/release/ui/korvex &
+# The whole session is bounded too, whatever happens to the script.
+timeout -k 5 120 strace -f -qq -e trace=openat,open,creat,connect,socket -o "$trace" \
+  build/release/ui/korvex &
 program=$!
-sleep 2
-window=$(xdotool search --sync --name "Enchant Simulator" | head -1)
-xdotool windowactivate --sync "$window" || true
-for _ in $(seq 1 40); do xdotool key space; done   # presses, by key
-xdotool key Return
-eval "$(xdotool getwindowgeometry --shell "$window")"
-at() { xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1; sleep 0.3; }
-at 287 199      # Status
-xdotool key --window "$(xdotool search --name 'Korvex • Status' | head -1)" Escape
-at 379 199      # Settings
-xdotool type --delay 20 "7"
-at 463 199      # Exit
-wait "$program" || true
+trap 'kill $program 2>/dev/null || true; rm -rf "$trace" "$home"' EXIT
+
+main=$(window_id "Enchant Simulator" 30)
+xdotool windowfocus --sync "$main"
+for _ in $(seq 1 40); do xdotool key --window "$main" space; done # presses, by key
+xdotool key --window "$main" Return
+click "$main" Btn_Status
+window_id "Korvex • Status" >/dev/null
+click "$main" Btn_Settings
+settings=$(window_id "Korvex • Settings")
+xdotool type --window "$settings" --delay 20 "7"
+click "$main" Btn_Exit
+program_ends "$program" 10
+trap 'rm -rf "$trace" "$home"' EXIT
 
 # Only calls that succeeded: the libraries probe many paths that do not exist.
 opened=$(grep -E 'open(at)?\(' "$trace" | grep -v '= -1' |
@@ -50,5 +63,4 @@ if grep -E 'connect\(' "$trace" | grep -v '= -1' | grep -vE 'sun_path=@?"/tmp/\.
   echo "FAIL: a connection other than to the display server (above)"; status=1
 fi
 [[ $status == 0 ]] && echo "OK: no file of the user's and no socket but the display's"
-rm -f "$trace"
 exit $status

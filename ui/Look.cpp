@@ -1,5 +1,6 @@
 #include "ui/Look.h"
 
+#include "korvex/version.h"
 #include "ui/Accessible.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 #pragma once
-// The application's table of mouse pointers: numbered slots that windows
-// fill from the resources and then assign to themselves and their controls.
-// Unfilled slots hold the plain arrow.
+// The program's own mouse pointer: the "QxCursor" image of the resources with
+// its hot spot at the top-left pixel (the plain arrow should the image be
+// missing), made on first use and shared by every window.
 
 #include <QCursor>
 
@@ -9,17 +9,10 @@ class QWidget;
 
 namespace korvex::ui {
 
-inline constexpr int custom_pointer = 1; // the slot of "QxCursor"
+const QCursor& custom_pointer();
 
-void install_pointer(int number, const QCursor& pointer);
-QCursor pointer(int number);
-
-// Loads the "QxCursor" image (hot spot at its top-left pixel) into slot 1,
-// replacing what was there. Every window does this when it is created.
-void install_custom_pointer();
-
-// Gives `widget` the pointer in `number`; for a scroll area the viewport,
-// which draws the text and so shows the pointer, gets it too.
-void assign_pointer(QWidget& widget, int number);
+// Gives `widget` the custom pointer; for a scroll area the viewport, which
+// draws the text and so shows the pointer, gets it too.
+void use_custom_pointer(QWidget& widget);
 
 } // namespace korvex::ui

@@ -1,5 +1,7 @@
 #include "ui/RunView.h"
 
+#include "ui/Colors.h"
+
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,7 +24,7 @@ void RunView::append_run(const TLogRun& run)
 {
     QTextCharFormat format;
     if (run.color)
-        format.setForeground(QColor(run.color->red, run.color->green, run.color->blue));
+        format.setForeground(qcolor(*run.color));
     format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
 
     QScrollBar* scroll = verticalScrollBar();

@@ -80,13 +80,8 @@ TForm3::TForm3(TEnchantState& state, QWidget* parent)
         label->setBuddy(line);
         line->setAccessibleName(label->text().remove(QLatin1Char(':')));
     }
-    Edit2->setAccessibleDescription(
-        QStringLiteral("A percentage from 0 to 100; the Up and Down keys step it"));
-    UpDown1->setAccessibleName(QStringLiteral("Enchant rate up/down"));
-    for (QToolButton* arrow : UpDown1->findChildren<QToolButton*>())
-        arrow->setAccessibleName(arrow->arrowType() == Qt::UpArrow
-                                     ? QStringLiteral("Increase enchant rate")
-                                     : QStringLiteral("Decrease enchant rate"));
+    Edit2->setAccessibleDescription(QStringLiteral(
+        "A percentage from 0 to 100; Up and Down step it by 1, Page Up and Page Down by 10"));
     ProgressBar1->setAccessibleName(QStringLiteral("Enchant rate preview"));
     ProgressBar2->setAccessibleName(QStringLiteral("Safe enchant preview"));
     ProgressBar2->setAccessibleDescription(
@@ -125,8 +120,8 @@ QLineEdit* TForm3::edit(Field field) const
 
 void TForm3::FormShow()
 {
-    ui::assign_pointer(*this, ui::custom_pointer);
-    ui::assign_pointer(*GroupBox1, ui::custom_pointer);
+    ui::use_custom_pointer(*this);
+    ui::use_custom_pointer(*GroupBox1);
     editor_.FormShow();
     show_editor();
     Edit1->setFocus(Qt::OtherFocusReason);

@@ -6,20 +6,21 @@
 
 namespace korvex {
 
-AppShell::Look::Look() { ui::apply_look(); }
-
 // The tool windows are children of the main window: they stay in front of
 // it and share its taskbar button.
 AppShell::AppShell(TRandom& random)
-    : form1_(random), form2_(form1_.state(), &form1_), form3_(form1_.state(), &form1_)
 {
-    QObject::connect(&form1_, &TForm1::statusRequested, &form2_, &TForm2::present);
-    QObject::connect(&form1_, &TForm1::settingsRequested, &form3_, &TForm3::present);
+    ui::apply_look(); // the title, style, font and icon every window takes on
+    form1_ = std::make_unique<TForm1>(random);
+    form2_ = std::make_unique<TForm2>(form1_->state(), form1_.get());
+    form3_ = std::make_unique<TForm3>(form1_->state(), form1_.get());
+    QObject::connect(form1_.get(), &TForm1::statusRequested, form2_.get(), &TForm2::present);
+    QObject::connect(form1_.get(), &TForm1::settingsRequested, form3_.get(), &TForm3::present);
 }
 
 int AppShell::run()
 {
-    form1_.show();
+    form1_->show();
     return QApplication::exec();
 }
 

@@ -2,8 +2,8 @@
 // Start-up and the event loop. Construct once a QApplication exists:
 //
 //   QApplication app(argc, argv);
-//   korvex::AppShell shell;     // title, look, Form1 (with the opening text),
-//                               // then Form2 and Form3, hidden
+//   korvex::AppShell shell;     // the look, then Form1 (with the opening
+//                               // text), then Form2 and Form3, hidden
 //   return shell.run();         // shows Form1 and runs until it closes
 //
 //   ui/Unit1     TForm1, the main window with the log; owns TEnchantState
@@ -16,28 +16,25 @@
 #include "ui/Status.h"
 #include "ui/Unit1.h"
 
+#include <memory>
+
 namespace korvex {
 
 class AppShell {
 public:
     explicit AppShell(TRandom& random = default_random());
 
-    TForm1& form1() { return form1_; }
-    TForm2& form2() { return form2_; }
-    TForm3& form3() { return form3_; }
+    TForm1& form1() { return *form1_; }
+    TForm2& form2() { return *form2_; }
+    TForm3& form3() { return *form3_; }
 
     int run();
 
 private:
-    // Runs before any window exists: the title, font and icon they all use.
-    struct Look {
-        Look();
-    };
-
-    Look look_;
-    TForm1 form1_;
-    TForm2 form2_;
-    TForm3 form3_;
+    // Made in the constructor's body, after the look they all use is applied.
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
 };
 
 } // namespace korvex

@@ -49,8 +49,8 @@ TForm2::TForm2(TEnchantState& state, QWidget* parent)
 
 void TForm2::FormShow()
 {
-    ui::assign_pointer(*this, ui::custom_pointer);
-    ui::assign_pointer(*GroupBox1, ui::custom_pointer);
+    ui::use_custom_pointer(*this);
+    ui::use_custom_pointer(*GroupBox1);
     statusinfo(state_, *RichEdit1);
 }
 

@@ -1,7 +1,6 @@
 #include "ui/ToolWindow.h"
 
 #include "ui/Look.h"
-#include "ui/Pointers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,7 +15,6 @@ ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setFixedSize(size);
-    install_custom_pointer();
     centre_on_screen(*this);
 
     // Escape closes every tool window, as it does a dialog.

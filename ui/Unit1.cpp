@@ -1,10 +1,13 @@
 #include "ui/Unit1.h"
 
+#include "ui/Colors.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
 #include "ui/RunView.h"
+
+#include "korvex/version.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,13 +18,6 @@
 #include <algorithm>
 
 namespace korvex {
-namespace {
-
-const QColor log_background(colors::log_background.red, colors::log_background.green,
-                            colors::log_background.blue);
-const QColor log_text(colors::gray.red, colors::gray.green, colors::gray.blue);
-
-} // namespace
 
 TForm1::TForm1(TRandom& random, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -30,7 +26,8 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
       random_(random)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Korvex 1.0 \u2022 Enchant Simulator \u2022 by brannox"));
+    setWindowTitle(QStringLiteral("Korvex " KORVEX_VERSION_SHORT
+                                  " \u2022 Enchant Simulator \u2022 by brannox"));
     setFixedSize(519, 218);
 
     GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Enchant Simulator"),
@@ -91,11 +88,9 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
 
 void TForm1::FormCreate()
 {
-    ui::install_custom_pointer();
-
     QPalette palette = RichEdit1->palette();
-    palette.setColor(QPalette::Base, log_background);
-    palette.setColor(QPalette::Text, log_text);
+    palette.setColor(QPalette::Base, ui::qcolor(colors::log_background));
+    palette.setColor(QPalette::Text, ui::qcolor(colors::gray));
     RichEdit1->setPalette(palette);
 
     // state_ starts from its defaults as a member.
@@ -115,7 +110,7 @@ void TForm1::FormShow()
 {
     for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(GroupBox1),
                             static_cast<QWidget*>(RichEdit1), static_cast<QWidget*>(ProgressBar1)})
-        ui::assign_pointer(*widget, ui::custom_pointer);
+        ui::use_custom_pointer(*widget);
     RichEdit1->setFocus();
 }
 

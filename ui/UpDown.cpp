@@ -2,65 +2,265 @@
 
 #include "engine/text.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 namespace korvex::ui {
 namespace {
 
-QToolButton* arrow(QWidget* parent, Qt::ArrowType type)
+class AccessibleUpDown final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleUpDown(UpDown* control) : QAccessibleWidget(control, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && control().accessibleName().isEmpty()) {
+            QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&control().buddy());
+            const QString name = field ? field->text(QAccessible::Name) : QString();
+            return name.isEmpty() ? QStringLiteral("up/down") : name + QStringLiteral(" up/down");
+        }
+        if (type == QAccessible::Value)
+            return QString::number(control().position());
+        return QAccessibleWidget::text(type);
+    }
+
+    QVariant currentValue() const override { return control().position(); }
+    void setCurrentValue(const QVariant& value) override { control().set_position(value.toInt()); }
+    QVariant maximumValue() const override { return control().maximum(); }
+    QVariant minimumValue() const override { return control().minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == increaseAction())
+            control().step(+1);
+        else if (name == decreaseAction())
+            control().step(-1);
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    UpDown& control() const { return *static_cast<UpDown*>(widget()); }
+};
+
+QAccessibleInterface* accessible_for(const QString&, QObject* object)
 {
-    auto* button = new QToolButton(parent);
-    button->setArrowType(type);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRepeat(true);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    return button;
+    if (auto* control = qobject_cast<UpDown*>(object))
+        return new AccessibleUpDown(control);
+    return nullptr;
 }
 
 } // namespace
 
 UpDown::UpDown(QWidget* parent, QLineEdit& buddy, int minimum, int maximum)
-    : QWidget(parent), buddy_(buddy), up_(arrow(this, Qt::UpArrow)),
-      down_(arrow(this, Qt::DownArrow)), minimum_(minimum), maximum_(maximum), position_(minimum)
+    : QWidget(parent), buddy_(buddy), minimum_(minimum), maximum_(maximum), position_(minimum)
 {
-    up_->setObjectName(QStringLiteral("UpArrow"));
-    down_->setObjectName(QStringLiteral("DownArrow"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(up_);
-    layout->addWidget(down_);
+    static const bool accessible = (QAccessible::installFactory(accessible_for), true);
+    Q_UNUSED(accessible);
+
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
-
-    connect(up_, &QToolButton::clicked, this, [this] { step(+1); });
-    connect(down_, &QToolButton::clicked, this, [this] { step(-1); });
+    setMouseTracking(true); // for the highlight of the arrow under the pointer
+    repeat_.setSingleShot(false);
+    connect(&repeat_, &QTimer::timeout, this, &UpDown::repeat);
+    connect(&buddy_, &QLineEdit::textChanged, this, &UpDown::buddy_changed);
     buddy_.installEventFilter(this);
 }
 
-void UpDown::step(int delta)
+int UpDown::position() const
 {
-    // Like a native spin control, start from the number in the field when it
-    // holds one, else from where the control stood last.
-    const std::u16string text = buddy_.text().toStdU16String();
-    position_ = std::clamp(read_decimal(text).value_or(position_) + delta, minimum_, maximum_);
+    const std::optional<std::int32_t> shown = read_decimal(buddy_.text().toStdU16String());
+    return shown ? std::clamp<int>(*shown, minimum_, maximum_) : position_;
+}
+
+void UpDown::set_position(int value)
+{
+    position_ = std::clamp(value, minimum_, maximum_);
     const QString shown = QString::number(position_);
     if (buddy_.text() != shown)
         buddy_.setText(shown);
 }
 
+void UpDown::step(int steps)
+{
+    // In 64 bits: a field's number plus a page may pass the top of an int.
+    const long long target = static_cast<long long>(position()) + steps;
+    set_position(static_cast<int>(std::clamp<long long>(target, minimum_, maximum_)));
+}
+
+QRect UpDown::rect_of(Arrow arrow) const
+{
+    const int middle = height() / 2;
+    return arrow == Arrow::Up ? QRect(0, 0, width(), middle)
+                              : QRect(0, middle, width(), height() - middle);
+}
+
+UpDown::Arrow UpDown::arrow_at(const QPoint& point) const
+{
+    if (rect_of(Arrow::Up).contains(point))
+        return Arrow::Up;
+    if (rect_of(Arrow::Down).contains(point))
+        return Arrow::Down;
+    return Arrow::None;
+}
+
+bool UpDown::can_step(Arrow arrow) const
+{
+    return isEnabled() && (arrow == Arrow::Up ? position() < maximum_ : position() > minimum_);
+}
+
+// Each arrow is drawn as the style draws an arrow tool button, pressed,
+// highlighted or greyed out at the end of the range, at any scale.
+void UpDown::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    for (Arrow arrow : {Arrow::Up, Arrow::Down}) {
+        QStyleOptionToolButton option;
+        option.initFrom(this);
+        option.rect = rect_of(arrow);
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+        if (!can_step(arrow)) {
+            option.state &= ~QStyle::State_Enabled;
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
+        } else if (arrow == hovered_ && (pressed_ == Arrow::None || pressed_ == arrow)) {
+            option.state |= QStyle::State_MouseOver;
+        }
+        const bool down = arrow == pressed_ && arrow == arrow_at(mouse_);
+        option.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+        option.subControls = QStyle::SC_ToolButton;
+        option.activeSubControls = down ? QStyle::SC_ToolButton : QStyle::SC_None;
+        option.features = QStyleOptionToolButton::Arrow;
+        option.arrowType = arrow == Arrow::Up ? Qt::UpArrow : Qt::DownArrow;
+        option.toolButtonStyle = Qt::ToolButtonIconOnly;
+        style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+    }
+}
+
+// An arrow steps once when pressed, then, held, again after the style's
+// delay and at its rate for as long as the pointer stays on it.
+void UpDown::mousePressEvent(QMouseEvent* event)
+{
+    const Arrow arrow = arrow_at(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || arrow == Arrow::None) {
+        event->ignore();
+        return;
+    }
+    pressed_ = arrow;
+    mouse_ = event->position().toPoint();
+    step(arrow == Arrow::Up ? +1 : -1);
+    repeat_.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
+    update();
+}
+
+void UpDown::repeat()
+{
+    repeat_.setInterval(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
+    if (arrow_at(mouse_) == pressed_)
+        step(pressed_ == Arrow::Up ? +1 : -1);
+}
+
+void UpDown::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (pressed_ != Arrow::None)
+        mouse_ = point;
+    hovered_ = arrow_at(point);
+    update();
+}
+
+void UpDown::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        stop_repeating();
+}
+
+void UpDown::leaveEvent(QEvent*)
+{
+    hovered_ = Arrow::None;
+    update();
+}
+
+void UpDown::hideEvent(QHideEvent*) { stop_repeating(); }
+
+void UpDown::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        stop_repeating();
+    QWidget::changeEvent(event);
+}
+
+void UpDown::stop_repeating()
+{
+    repeat_.stop();
+    pressed_ = Arrow::None;
+    update();
+}
+
+void UpDown::wheelEvent(QWheelEvent* event)
+{
+    wheel(*event);
+    event->accept();
+}
+
+// Whole notches only: a touchpad sends a notch in many small parts.
+void UpDown::wheel(const QWheelEvent& event)
+{
+    wheel_delta_ += event.angleDelta().y();
+    const int notches = wheel_delta_ / QWheelEvent::DefaultDeltasPerStep;
+    wheel_delta_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    const auto faster = static_cast<Qt::KeyboardModifier>(
+        style()->styleHint(QStyle::SH_SpinBox_StepModifier, nullptr, this));
+    if (notches != 0)
+        step(event.modifiers().testFlag(faster) ? notches * page_step : notches);
+}
+
+void UpDown::buddy_changed()
+{
+    update();
+    QAccessibleValueChangeEvent changed(this, position());
+    QAccessible::updateAccessibility(&changed);
+}
+
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &buddy_ && event->type() == QEvent::KeyPress && isEnabled()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            step(key == Qt::Key_Up ? +1 : -1);
-            return true;
+    if (watched != &buddy_ || !isEnabled())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Wheel) {
+        wheel(*static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Up: step(+1); return true;
+        case Qt::Key_Down: step(-1); return true;
+        case Qt::Key_PageUp: step(+page_step); return true;
+        case Qt::Key_PageDown: step(-page_step); return true;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

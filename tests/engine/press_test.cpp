@@ -196,7 +196,7 @@ TEST(Press, CountersAddUpOverLongRuns)
         state.safe_enchant = safes[round];
         state.enchant_rate = static_cast<std::uint8_t>(round * 20);
         for (int i = 0; i < 5000; ++i) {
-            const int before = state.total_count;
+            const std::uint64_t before = state.total_count;
             const bool was_within = state.enchant_level <= state.max_enchant;
             enchant_press(state, log, random);
             ASSERT_EQ(state.total_count, before + 1);

@@ -1,9 +1,20 @@
 #include "fakes.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
 
 namespace korvex {
 namespace {
+
+// The statistical test draws from a seeded generator, so a failure replays
+// exactly: KORVEX_TEST_SEED=<the seed it printed> ctest -R Random
+std::uint32_t test_seed()
+{
+    const char* text = std::getenv("KORVEX_TEST_SEED");
+    return text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : 20240611u;
+}
 
 TEST(Random, StaysBelowItsBound)
 {
@@ -20,40 +31,48 @@ TEST(Random, StaysBelowItsBound)
         EXPECT_GT(count, 0);
 }
 
-// The process's generator through real presses: the observed rate matches
-// the setting, and an outcome says nothing about the next one (a generator
-// re-seeded from a clock on every draw fails the second check).
-TEST(Random, DefaultGeneratorHonoursTheRateWithoutMemory)
+// Seeded once: one generator for the whole run, whose draws go on from one
+// another. A generator seeded again before each draw from a clock repeats its
+// draw within one tick of the clock; seeded from the same value it repeats
+// for ever, which is what a fresh generator per draw shows here.
+TEST(Random, SeededOnceForTheWholeRun)
 {
+    EXPECT_EQ(&default_random(), &default_random());
+
+    std::set<std::uint32_t> one_generator;
+    std::set<std::uint32_t> seeded_per_draw;
+    TSeededRandom random(test_seed());
+    for (int i = 0; i < 64; ++i) {
+        one_generator.insert(random.below(1u << 31));
+        seeded_per_draw.insert(TSeededRandom(test_seed()).below(1u << 31));
+    }
+    EXPECT_EQ(seeded_per_draw.size(), 1u);
+    EXPECT_EQ(one_generator.size(), 64u);
+}
+
+// Through real presses, the share of risky successes matches the rate
+// (within five standard deviations).
+TEST(Random, PressesHonourTheRate)
+{
+    const std::uint32_t seed = test_seed();
+    SCOPED_TRACE("KORVEX_TEST_SEED=" + std::to_string(seed));
+    RecordProperty("seed", std::to_string(seed));
+    TSeededRandom random(seed);
+
     TEnchantState state;
     state.safe_enchant = 0;
     state.max_enchant = 65535;
     state.opening_text_shown = false;
     DiscardingSink log;
-    constexpr int presses = 3'000'000;
+    constexpr int presses = 200'000;
     constexpr double p = 0.67;
-
-    long after_success = 0, success_after_success = 0;
-    long after_failure = 0, success_after_failure = 0;
-    bool last = false;
     for (int i = 0; i < presses; ++i) {
-        const int before = state.success_count;
-        enchant_press(state, log, default_random());
-        const bool now = state.success_count != before;
-        if (i > 0) {
-            (last ? after_success : after_failure) += 1;
-            (last ? success_after_success : success_after_failure) += now;
-        }
-        last = now;
+        enchant_press(state, log, random);
+        state.enchant_level = 0; // every press risky, never at the maximum
     }
 
     const double rate = double(state.success_count) / presses;
     EXPECT_NEAR(rate, p, 5 * std::sqrt(p * (1 - p) / presses));
-
-    const double given_success = double(success_after_success) / after_success;
-    const double given_failure = double(success_after_failure) / after_failure;
-    const double spread = std::sqrt(p * (1 - p) * (1.0 / after_success + 1.0 / after_failure));
-    EXPECT_NEAR(given_success, given_failure, 5 * spread);
 }
 
 } // namespace

@@ -41,6 +41,46 @@ TEST(Status, ShowsRecordRateSafeAndCounters)
     EXPECT_EQ(view.runs, report(u"+65535", u"100", u"0", u"2147483647", u"10", u"1000"));
 }
 
+// Counters near the tops of 31, 32 and 64 bits, then a safe success and a
+// failure: every counter moves by exactly its press and the report reads the
+// sums in full. Under the sanitizer build an overflow on the way fails here.
+struct CounterCase {
+    std::uint64_t before; // of all three counters
+    std::u16string successes_and_failures, total;
+};
+
+void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.before; }
+
+class CountersNearTheirTop : public testing::TestWithParam<CounterCase> {};
+
+TEST_P(CountersNearTheirTop, CountOnAndShowInFull)
+{
+    const CounterCase& c = GetParam();
+    TEnchantState state;
+    state.opening_text_shown = false;
+    state.safe_enchant = 1;
+    state.max_enchant = 1;
+    state.success_count = state.fail_count = state.total_count = c.before;
+    DiscardingSink log;
+    ScriptedRandom no_draws;
+    enchant_press(state, log, no_draws); // below the safe level: success
+    enchant_press(state, log, no_draws); // at the maximum: failure
+
+    EXPECT_EQ(state.success_count, c.before + 1);
+    EXPECT_EQ(state.fail_count, c.before + 1);
+    EXPECT_EQ(state.total_count, c.before + 2);
+    RecordingSink view;
+    statusinfo(state, view);
+    EXPECT_EQ(view.runs, report(u"+1", u"67", u"1", c.successes_and_failures,
+                                c.successes_and_failures, c.total));
+}
+
+INSTANTIATE_TEST_SUITE_P(Status, CountersNearTheirTop,
+                         testing::Values(CounterCase{2147483646, u"2147483647", u"2147483648"},
+                                         CounterCase{4294967294, u"4294967295", u"4294967296"},
+                                         CounterCase{18446744073709551613u, u"18446744073709551614",
+                                                     u"18446744073709551615"}));
+
 TEST(Status, ResetZeroesCountersButTheItemKeepsItsLevel)
 {
     TEnchantState state;

@@ -428,22 +428,22 @@ private Q_SLOTS:
         open_settings(form3);
         auto* edit2 = control<QLineEdit>(*form3, "Edit2");
         auto* updown = control<QWidget>(*form3, "UpDown1");
-        auto* up = updown->findChild<QToolButton*>(QStringLiteral("UpArrow"));
-        auto* down = updown->findChild<QToolButton*>(QStringLiteral("DownArrow"));
+        QCOMPARE(updown->geometry(), QRect(130, 42, 16, 21));
+        const QPoint up(8, 5), down(8, 15); // the upper and the lower arrow
         auto* rate = control<QProgressBar>(*form3, "ProgressBar1");
 
         type(edit2, QStringLiteral("99"));
-        QTest::mouseClick(up, Qt::LeftButton);
+        QTest::mouseClick(updown, Qt::LeftButton, {}, up);
         QCOMPARE(edit2->text(), QStringLiteral("100"));
         QCOMPARE(rate->value(), 100);
-        QTest::mouseClick(up, Qt::LeftButton);
+        QTest::mouseClick(updown, Qt::LeftButton, {}, up);
         QCOMPARE(edit2->text(), QStringLiteral("100"));
         QTest::keyClick(edit2, Qt::Key_Down);
         QTest::keyClick(edit2, Qt::Key_Down);
         QCOMPARE(edit2->text(), QStringLiteral("98"));
         QCOMPARE(rate->value(), 98);
         type(edit2, QStringLiteral("0"));
-        QTest::mouseClick(down, Qt::LeftButton);
+        QTest::mouseClick(updown, Qt::LeftButton, {}, down);
         QCOMPARE(edit2->text(), QStringLiteral("0"));
         QTest::keyClick(edit2, Qt::Key_Up);
         QCOMPARE(edit2->text(), QStringLiteral("1"));
@@ -504,7 +504,8 @@ private Q_SLOTS:
             const char* label = nullptr;
             int value = -1;
         };
-        // Qt gives the spin control, a plain QWidget, the generic Client role.
+        // Qt gives a window that is a plain QWidget the generic Client role;
+        // ours are a window and dialogs.
         using A = QAccessible;
         const Case cases[] = {
             {form1, nullptr, u"Korvex 1.0 • Enchant Simulator • by brannox", A::Window},
@@ -522,9 +523,7 @@ private Q_SLOTS:
             {form3, nullptr, u"Korvex • Settings", A::Dialog},
             {form3, "Edit1", u"Item name", A::EditableText, "Label1"},
             {form3, "Edit2", u"Enchant rate", A::EditableText, "Label2"},
-            {form3, "UpDown1", u"Enchant rate up/down", A::Client},
-            {form3, "UpArrow", u"Increase enchant rate", A::PushButton},
-            {form3, "DownArrow", u"Decrease enchant rate", A::PushButton},
+            {form3, "UpDown1", u"Enchant rate up/down", A::SpinBox, nullptr, 67},
             {form3, "ProgressBar1", u"Enchant rate preview", A::ProgressBar, nullptr, 67},
             {form3, "Edit3", u"Safe enchant", A::EditableText, "Label3"},
             {form3, "ProgressBar2", u"Safe enchant preview", A::ProgressBar, nullptr, 18},
@@ -548,7 +547,10 @@ private Q_SLOTS:
                     labels.append(other->object());
                 QVERIFY2(labels.contains(control<QLabel>(*c.window, c.label)), qPrintable(where));
             }
-            if (c.value >= 0)
+            // The spin box has a value to step; a bar tells its value as text.
+            if (c.value >= 0 && iface->valueInterface())
+                QCOMPARE(iface->valueInterface()->currentValue().toInt(), c.value);
+            else if (c.value >= 0)
                 QCOMPARE(iface->text(QAccessible::Value), QString::number(c.value) + u'%');
         }
         QCOMPARE(control<QPlainTextEdit>(*form1, "RichEdit1")->accessibleDescription(),
