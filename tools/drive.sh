@@ -74,5 +74,7 @@ declare -A main_button=(
 click() {
   local -a at
   read -r -a at <<<"${main_button[$2]}"
-  xdotool mousemove --window "$1" "${at[0]}" "${at[1]}" click 1
+  # The layout is in logical pixels; QT_SCALE_FACTOR (whole numbers) scales it.
+  local scale="${QT_SCALE_FACTOR:-1}"
+  xdotool mousemove --window "$1" "$((at[0] * scale))" "$((at[1] * scale))" click 1
 }
