@@ -45,7 +45,7 @@ for _ in $(seq 1 12); do xdotool key space; done
 settle
 shoot "$main" "docs/main-window$suffix.png"
 
-click "$main" Btn_Status
+press "$main" Btn_Status
 status=$(window_id "Korvex • Status")
 xdotool mousemove $((250 * scale)) $((120 * scale)) # the pointer off the buttons
 settle
@@ -53,11 +53,11 @@ shoot "$status" "docs/status-window$suffix.png"
 timeout 10 xdotool windowactivate --sync "$status" key alt+F4 || die "Status did not take the focus"
 window_gone "Korvex • Status"
 
-click "$main" Btn_Settings
+press "$main" Btn_Settings
 settings=$(window_id "Korvex • Settings")
 xdotool mousemove $((250 * scale)) $((120 * scale))
 settle
 shoot "$settings" "docs/settings-window$suffix.png"
 
-click "$main" Btn_Exit
+press "$main" Btn_Exit
 program_ends "$program" 10
