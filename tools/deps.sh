@@ -7,7 +7,6 @@ packages=(
   cmake make g++ pkgconf
   libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev
-  fonts-wine
   desktop-file-utils appstream
   lintian dpkg-dev  # the Debian package and its check (dpkg-shlibdeps)
 )

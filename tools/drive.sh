@@ -60,19 +60,17 @@ program_ends() {
   done
 }
 
-# The centres of the main window's buttons in its client area, from its
-# fixed layout (ui/Unit1.cpp: the group frame at 6,3 and each button's
-# rectangle in it). The window is never resized and the scripts run it at
-# 96 dpi, so these hold wherever the window manager puts the window.
-declare -A main_button=(
-  [Btn_Status]="292 199"
-  [Btn_Settings]="379 199"
-  [Btn_Exit]="466 199"
+# The main window's keys for its buttons (ui/Unit1.cpp), so the scripts
+# reach them as a keyboard user does, wherever the window stands.
+declare -A main_key=(
+  [Btn_Status]="ctrl+i"
+  [Btn_Settings]="ctrl+comma"
+  [Btn_Exit]="ctrl+q"
 )
 
-# click WINDOW_ID BUTTON: clicks one of the main window's buttons.
-click() {
-  local -a at
-  read -r -a at <<<"${main_button[$2]}"
-  xdotool mousemove --window "$1" "${at[0]}" "${at[1]}" click 1
+# press WINDOW_ID BUTTON: gives the main window the keyboard focus and types
+# the key of one of its buttons.
+press() {
+  timeout 10 xdotool windowfocus --sync "$1" || die "the main window did not take the focus"
+  xdotool key --clearmodifiers "${main_key[$2]}"
 }

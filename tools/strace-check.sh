@@ -33,12 +33,12 @@ main=$(window_id "Enchant Simulator" 30)
 xdotool windowfocus --sync "$main"
 for _ in $(seq 1 40); do xdotool key --window "$main" space; done # presses, by key
 xdotool key --window "$main" Return
-click "$main" Btn_Status
+press "$main" Btn_Status
 window_id "Korvex • Status" >/dev/null
-click "$main" Btn_Settings
+press "$main" Btn_Settings
 settings=$(window_id "Korvex • Settings")
 xdotool type --window "$settings" --delay 20 "7"
-click "$main" Btn_Exit
+press "$main" Btn_Exit
 program_ends "$program" 10
 trap 'rm -rf "$trace" "$home"' EXIT
 

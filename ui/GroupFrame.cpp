@@ -12,6 +12,12 @@ GroupFrame::GroupFrame(QWidget* parent, const char* name, const QString& caption
     setGeometry(geometry);
 }
 
+QRect GroupFrame::caption_rect() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return {6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height()};
+}
+
 void GroupFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -28,7 +34,7 @@ void GroupFrame::paintEvent(QPaintEvent*)
     const QString caption = title();
     if (caption.isEmpty())
         return;
-    const QRect band(6, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    const QRect band = caption_rect();
     painter.fillRect(band, palette().color(QPalette::Window));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));

@@ -14,6 +14,9 @@ class GroupFrame final : public QGroupBox {
 public:
     GroupFrame(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 
+    // Where the caption is drawn, over the top edge; no child may lie there.
+    QRect caption_rect() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

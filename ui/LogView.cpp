@@ -853,7 +853,10 @@ void LogView::scrollContentsBy(int dx, int dy)
     // Move what is painted already and paint only what comes into view;
     // the top margin stays out of the moved area.
     const QRect text_area(0, margin, viewport()->width(), viewport()->height() - margin);
-    if (dx == 0 && std::abs(dy) < rows_in_view())
+    // Scaled, moved rows do not always meet a fresh paint at the seams, so
+    // there the view paints in full.
+    const bool unscaled = viewport()->devicePixelRatio() == 1.0;
+    if (unscaled && dx == 0 && std::abs(dy) < rows_in_view())
         viewport()->scroll(0, dy * line_height_, text_area);
     else if (dy == 0)
         viewport()->scroll(dx, 0);

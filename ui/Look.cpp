@@ -1,7 +1,9 @@
 #include "ui/Look.h"
 
 #include "korvex/version.h"
+#include "ui/Accessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
@@ -16,18 +18,17 @@
 namespace korvex::ui {
 namespace {
 
-// Debian ships a Tahoma-metric font with its Windows compatibility layer but
-// does not register it with fontconfig; the layouts were measured with those
-// metrics, so prefer it over a sans of different widths. Only the regular
-// face: the bold file that comes with it is hardly heavier at 8 pt, while
-// the emboldened regular face reads as bold.
+// The layouts were measured with Tahoma's metrics, so the program brings its
+// own (Wine's) and uses it on every platform, whatever the system has: the
+// same look everywhere, and no fallback font of other widths running labels
+// into the fields beside them. Only the regular face: the outline of Wine's
+// bold face is no heavier than the regular one (its weight lives in bitmaps
+// for a few small sizes, which smoothed text never uses), so bold drawn from
+// it reads as regular at every scale, while the regular face emboldened by
+// Qt reads as bold at 100 %, 150 % and 200 % alike.
 QString load_font_family()
 {
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-        return QStringLiteral("Tahoma");
-    // addApplicationFont answers -1 for a missing file, and no families.
-    const int id =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahoma.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
                               : families.constFirst();
@@ -44,6 +45,10 @@ void apply_look()
 
     QFont font(load_font_family(), 8);
     font.setStyleHint(QFont::SansSerif);
+    // Left to the system, full hinting rounds every glyph's advance and runs
+    // text up to a tenth wider than where light hinting puts it; one choice
+    // keeps the widths the same on every machine.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     QApplication::setFont(font);
 
     QIcon icon;
@@ -51,6 +56,7 @@ void apply_look()
         icon.addFile(QStringLiteral(":/korvex-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 
+    install_accessible_interfaces();
     apply_identity();
 }
 
@@ -70,7 +76,13 @@ QToolButton* flat_button(QWidget* parent, const char* name, const QString& capti
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
-    button->setIcon(QIcon(QStringLiteral(":/%1.png").arg(icon)));
+    // Drawn at 16, 24 and 32 px, so the icon is sharp at 100 %, 150 % and
+    // 200 % without the SVG plugin.
+    QIcon images;
+    images.addFile(QStringLiteral(":/%1.png").arg(icon), QSize(16, 16));
+    for (int size : {24, 32})
+        images.addFile(QStringLiteral(":/%1-%2.png").arg(icon).arg(size), QSize(size, size));
+    button->setIcon(images);
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
@@ -102,6 +114,15 @@ QProgressBar* small_progress_bar(QWidget* parent, const char* name, const QRect&
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setGeometry(geometry);
+    // Without text, QProgressBar repaints only when a change moves the bar by
+    // more than a style chunk's width, so a small bar would lag its value by
+    // several steps on screen. Every change is shown.
+    // A screen reader reads the value in the description (see Accessible.h).
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar] {
+        bar->update();
+        QAccessibleEvent changed(bar, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    });
     return bar;
 }
 

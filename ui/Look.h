@@ -13,7 +13,7 @@ class QWidget;
 
 namespace korvex::ui {
 
-// Style, font (Tahoma 8 pt, or the closest there is), icon, and the identity.
+// Style, font (the bundled Tahoma, 8 pt), icon, and the identity.
 void apply_look();
 
 // Name, version and desktop id alone, for answering --version before any

@@ -1,6 +1,7 @@
 #include "ui/Odds.h"
 
 #include "ui/GroupFrame.h"
+#include "ui/Keys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
 
@@ -227,12 +228,7 @@ TForm4::TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget
     Btn_Close = ui::flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
                                 QRect(292, 336, 73, 22));
 
-    // Escape closes, as in the status and settings windows.
-    auto* close = new QAction(this);
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
-    close->setShortcutContext(Qt::WindowShortcut);
-    addAction(close);
-    connect(close, &QAction::triggered, this, &TForm4::Btn_CloseClick);
+    Btn_Close->setToolTip(ui::caption_with_key(Btn_Close->text(), close_action()->shortcut()));
 
     connect(Edit1, &QLineEdit::textChanged, this, &TForm4::Edit1Change);
     connect(Btn_Close, &QToolButton::clicked, this, &TForm4::Btn_CloseClick);

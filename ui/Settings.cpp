@@ -1,10 +1,12 @@
 #include "ui/Settings.h"
 
 #include "ui/GroupFrame.h"
+#include "ui/Keys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
 #include "ui/UpDown.h"
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +101,10 @@ TForm3::TForm3(TEnchantState& state, QWidget* parent)
 
     connect(Btn_OK, &QToolButton::clicked, this, &TForm3::Btn_OKClick);
     connect(Btn_Close, &QToolButton::clicked, this, &TForm3::Btn_CloseClick);
+
+    // Enter is OK from any field, as in a dialog.
+    ui::bind_keys(*this, *Btn_OK, {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    Btn_Close->setToolTip(ui::caption_with_key(Btn_Close->text(), close_action()->shortcut()));
 }
 
 QLineEdit* TForm3::edit(Field field) const
@@ -176,8 +182,17 @@ void TForm3::Btn_OKClick()
     if (result.stored) {
         hide();
         Q_EMIT settingsStored();
-    } else
-        message_box_.show(this, qt(result.message));
+        return;
+    }
+    QWidget* field = focusWidget();
+    message_box_.show(this, qt(result.message));
+    // Some window managers hand the activation to the main window once the
+    // box has gone, where the user's next Enter would be a press. The user
+    // was here, retrying OK: come back, to the field they were in.
+    raise();
+    activateWindow();
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm3::Btn_CloseClick()

@@ -2,10 +2,12 @@
 
 #include "engine/status.h"
 #include "ui/GroupFrame.h"
+#include "ui/Keys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
 #include "ui/RunView.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QToolButton>
 
@@ -40,6 +42,9 @@ TForm2::TForm2(TEnchantState& state, QWidget* parent)
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
     connect(Btn_Close, &QToolButton::clicked, this, &TForm2::Btn_CloseClick);
+
+    ui::bind_keys(*this, *SpeedButton1, {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    Btn_Close->setToolTip(ui::caption_with_key(Btn_Close->text(), close_action()->shortcut()));
 }
 
 void TForm2::FormShow()

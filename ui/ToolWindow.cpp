@@ -2,6 +2,7 @@
 
 #include "ui/Look.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QShowEvent>
 
@@ -15,6 +16,14 @@ ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption
     setWindowTitle(caption);
     setFixedSize(size);
     centre_on_screen(*this);
+
+    // Escape closes every tool window, as it does a dialog.
+    close_action_ = new QAction(this);
+    close_action_->setObjectName(QStringLiteral("CloseKeys"));
+    close_action_->setShortcut(QKeySequence::Cancel);
+    close_action_->setShortcutContext(Qt::WindowShortcut);
+    addAction(close_action_);
+    connect(close_action_, &QAction::triggered, this, [this] { Btn_CloseClick(); });
 }
 
 void ToolWindow::present()

@@ -1,9 +1,11 @@
 #pragma once
-// What the status and settings windows share: a fixed-size tool window with
-// a close box only, centred on the screen, hidden rather than destroyed, and
+// What the tool windows share: a fixed-size window with a close box only,
+// centred on the screen, hidden rather than destroyed, closed by Escape, and
 // brought to the front when asked for while it is open.
 
 #include <QWidget>
+
+class QAction;
 
 namespace korvex::ui {
 
@@ -17,12 +19,18 @@ public:
     void present();
 
 protected:
+    // Escape, which runs Btn_CloseClick; its key belongs in the Close button's tooltip.
+    QAction* close_action() const { return close_action_; }
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     // Run when the window becomes visible, and when its close box is used.
     virtual void FormShow() = 0;
     virtual void Btn_CloseClick() = 0;
+
+private:
+    QAction* close_action_;
 };
 
 } // namespace korvex::ui

@@ -2,6 +2,7 @@
 
 #include "ui/Colors.h"
 #include "ui/GroupFrame.h"
+#include "ui/Keys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
 #include "ui/LogView.h"
@@ -70,6 +71,15 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     connect(Btn_Status, &QToolButton::clicked, this, &TForm1::statusRequested);
     connect(Btn_Settings, &QToolButton::clicked, this, &TForm1::settingsRequested);
     connect(Btn_Exit, &QToolButton::clicked, this, &TForm1::Btn_ExitClick);
+
+    // Keys for the buttons that Enter and Space do not reach.
+    ui::bind_keys(*this, *Btn_Clear, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    ui::bind_keys(*this, *Btn_Status, {QKeySequence(Qt::CTRL | Qt::Key_I)});
+    ui::bind_keys(
+        *this, *Btn_Settings,
+        ui::standard_keys(QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)));
+    ui::bind_keys(*this, *Btn_Exit,
+                  ui::standard_keys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
 
     // The odds window opens from the keyboard and from the context menus of
     // the log and the bar, so the window's controls stay as they are.
@@ -150,15 +160,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// Enter and Space press Enchant; every other character typed into the log is
-// swallowed. Keys that type nothing (arrows, Page Up, ...) and copying a
-// selection still reach the view. Returns whether the key was consumed.
+// Enter and Space press Enchant, but only on their own: with Shift, Ctrl, Alt
+// or Meta held they are some other command's keys, never a press. Every other
+// character typed into the log is swallowed. Keys that type nothing (arrows,
+// Page Up, ...) and copying a selection still reach the view. Returns whether
+// the key was consumed.
 bool TForm1::RichEdit1KeyPress(const QKeyEvent& key)
 {
     if (key.matches(QKeySequence::Copy) || key.matches(QKeySequence::SelectAll))
         return false;
     const int code = key.key();
-    if (code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Space) {
+    const bool alone = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (alone && (code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Space)) {
         Btn_Enchant->click();
         return true;
     }

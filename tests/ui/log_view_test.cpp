@@ -3,6 +3,7 @@
 // keys, its context menu, what a screen reader is told, and that what the
 // screen shows after scrolling is what a fresh paint shows.
 
+#include "support/rendering.h"
 #include "support/scripted_random.h"
 #include "ui/Colors.h"
 #include "ui/LogView.h"
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolButton>
@@ -69,24 +69,6 @@ class LogViewFlows : public QObject {
                           false);
         QApplication::sendEvent(log()->viewport(), &event);
     }
-    // The viewport as the window's backing store holds it, and as a paint
-    // from scratch draws it.
-    QImage on_screen()
-    {
-        QWidget* viewport = log()->viewport();
-        const QPoint origin = viewport->mapTo(&form1(), QPoint(0, 0));
-        return form1()
-            .screen()
-            ->grabWindow(form1().winId(), origin.x(), origin.y(), viewport->width(),
-                         viewport->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    QImage fresh()
-    {
-        return log()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
     void click_clear()
     {
         QTest::mouseClick(form1().findChild<QToolButton*>(QStringLiteral("Btn_Clear")),
@@ -411,7 +393,7 @@ private Q_SLOTS:
             fill(1);
             QCoreApplication::processEvents();
         }
-        QCOMPARE(on_screen(), fresh());
+        QVERIFY(tests::shown_as_rendered(*log()->viewport()));
 
         QTest::keyClick(log(), Qt::Key_PageUp);
         QCoreApplication::processEvents();
@@ -425,8 +407,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         log()->horizontalScrollBar()->setValue(15);
         QCoreApplication::processEvents();
-        const QImage screen = on_screen();
-        QCOMPARE(screen, fresh());
+        QVERIFY(tests::shown_as_rendered(*log()->viewport()));
+        const QImage screen = log()->viewport()->grab().toImage();
 
         // Not an empty picture: the selected word and the text are in it.
         const QColor background(36, 36, 36);

@@ -1,6 +1,7 @@
 // End-to-end flows through the real windows, found by object name and driven
 // by keys and clicks as a user would. Each function builds its own shell.
 
+#include "support/controls.h"
 #include "support/scripted_random.h"
 #include "ui/Colors.h"
 #include "ui/LogView.h"
@@ -20,15 +21,7 @@
 namespace {
 
 using namespace korvex;
-
-// The named control of `window` itself, not of a tool window it owns.
-template <typename T> T* control(QWidget& window, const char* name)
-{
-    for (T* found : window.findChildren<T*>(QString::fromLatin1(name)))
-        if (found->window() == &window)
-            return found;
-    qFatal("no control %s in %s", name, qPrintable(window.objectName()));
-}
+using tests::control;
 
 struct Fragment {
     QString text;
@@ -140,7 +133,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), log());
 
         const QCursor pointer = form1().cursor();
-        QCOMPARE(pointer.pixmap().size(), QSize(32, 32));
+        QCOMPARE(pointer.pixmap().deviceIndependentSize(), QSizeF(32, 32));
         QCOMPARE(pointer.hotSpot(), QPoint(0, 0));
         QCOMPARE(log()->viewport()->cursor().pixmap().cacheKey(), pointer.pixmap().cacheKey());
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Korvex"));
@@ -526,10 +519,11 @@ private Q_SLOTS:
             const char* label = nullptr;
             int value = -1;
         };
-        // Qt gives a window that is a plain QWidget the generic Client role.
+        // Qt gives a window that is a plain QWidget the generic Client role;
+        // ours are a window and dialogs.
         using A = QAccessible;
         const Case cases[] = {
-            {form1, nullptr, u"Korvex 1.0 • Enchant Simulator • by brannox", A::Client},
+            {form1, nullptr, u"Korvex 1.0 • Enchant Simulator • by brannox", A::Window},
             {form1, "RichEdit1", u"Enchant log", A::EditableText},
             {form1, "ProgressBar1", u"Progress to the maximum level", A::ProgressBar, nullptr, 6},
             {form1, "Btn_Enchant", u"Enchant", A::PushButton},
@@ -537,11 +531,11 @@ private Q_SLOTS:
             {form1, "Btn_Status", u"Status", A::PushButton},
             {form1, "Btn_Settings", u"Settings", A::PushButton},
             {form1, "Btn_Exit", u"Exit", A::PushButton},
-            {form2, nullptr, u"Korvex • Status", A::Client},
+            {form2, nullptr, u"Korvex • Status", A::Dialog},
             {form2, "RichEdit1", u"Status report", A::EditableText},
             {form2, "SpeedButton1", u"Reset", A::PushButton},
             {form2, "Btn_Close", u"Close", A::PushButton},
-            {form3, nullptr, u"Korvex • Settings", A::Client},
+            {form3, nullptr, u"Korvex • Settings", A::Dialog},
             {form3, "Edit1", u"Item name", A::EditableText, "Label1"},
             {form3, "Edit2", u"Enchant rate", A::EditableText, "Label2"},
             {form3, "UpDown1", u"Enchant rate up/down", A::SpinBox, nullptr, 67},
@@ -568,10 +562,11 @@ private Q_SLOTS:
                     labels.append(other->object());
                 QVERIFY2(labels.contains(control<QLabel>(*c.window, c.label)), qPrintable(where));
             }
-            if (c.value >= 0) {
-                QVERIFY2(iface->valueInterface(), qPrintable(where));
+            // The spin box has a value to step; a bar tells its value as text.
+            if (c.value >= 0 && iface->valueInterface())
                 QCOMPARE(iface->valueInterface()->currentValue().toInt(), c.value);
-            }
+            else if (c.value >= 0)
+                QCOMPARE(iface->text(QAccessible::Value), QString::number(c.value) + u'%');
         }
         QCOMPARE(control<QWidget>(*form1, "RichEdit1")->accessibleDescription(),
                  QStringLiteral("Press Enter or Space to enchant"));
