@@ -4,7 +4,7 @@
 // screen shows after scrolling is what a fresh paint shows.
 
 #include "support/rendering.h"
-#include "support/scripted_random.h"
+#include "support/shell_flow.h"
 #include "ui/Colors.h"
 #include "ui/LogView.h"
 #include "ui/RunView.h"
@@ -34,16 +34,9 @@ QString line(int n)
 
 enum class Way { keys_up, page_up, ctrl_home, home, wheel_up, scroll_bar };
 
-class LogViewFlows : public QObject {
+class LogViewFlows : public QObject, tests::ShellFlow {
     Q_OBJECT
 
-    fakes::ScriptedRandom random{[](std::string_view what) {
-        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__,
-                     __LINE__);
-    }};
-    std::unique_ptr<AppShell> shell;
-
-    TForm1& form1() { return shell->form1(); }
     ui::LogView* log() { return form1().findChild<ui::LogView*>(QStringLiteral("RichEdit1")); }
     QScrollBar* vertical() { return log()->verticalScrollBar(); }
 
@@ -78,10 +71,7 @@ class LogViewFlows : public QObject {
 private Q_SLOTS:
     void init()
     {
-        random.clear();
-        shell = std::make_unique<AppShell>(random);
-        form1().show();
-        form1().activateWindow();
+        start_shell();
         QVERIFY(QTest::qWaitForWindowActive(&form1()));
         QTRY_COMPARE(QApplication::focusWidget(), log());
     }

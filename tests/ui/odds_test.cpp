@@ -2,7 +2,7 @@
 // the log's context menu, its figures for stored settings, the number of
 // presses typed, and the luck of the climb as Enchant is pressed.
 
-#include "support/scripted_random.h"
+#include "support/shell_flow.h"
 #include "ui/Shell.h"
 
 #include <QAction>
@@ -19,37 +19,15 @@ namespace {
 
 using namespace korvex;
 
-template <typename T> T* control(QWidget& window, const char* name)
-{
-    for (T* found : window.findChildren<T*>(QString::fromLatin1(name)))
-        if (found->window() == &window)
-            return found;
-    qFatal("no control %s in %s", name, qPrintable(window.objectName()));
-}
+using tests::control;
 
-class Odds : public QObject {
+class Odds : public QObject, tests::ShellFlow {
     Q_OBJECT
 
-    fakes::ScriptedRandom random{[](std::string_view what) {
-        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__,
-                     __LINE__);
-    }};
-    std::unique_ptr<AppShell> shell;
-
-    TForm1& form1() { return shell->form1(); }
     QAbstractScrollArea* log() { return control<QAbstractScrollArea>(form1(), "RichEdit1"); }
-    void click(QWidget& window, const char* button)
-    {
-        QTest::mouseClick(control<QToolButton>(window, button), Qt::LeftButton);
-    }
     void press() { QTest::keyClick(log(), Qt::Key_Space); }
     QString text(const char* label) { return control<QLabel>(*shell->form4(), label)->text(); }
 
-    static void type(QLineEdit* field, const QString& text)
-    {
-        field->selectAll();
-        QTest::keyClicks(field, text);
-    }
 
     // Stores rate, safe and max through the settings window, as a user does.
     void store_settings(const QString& rate, const QString& safe, const QString& max)
@@ -75,10 +53,7 @@ class Odds : public QObject {
 private Q_SLOTS:
     void init()
     {
-        random.clear();
-        shell = std::make_unique<AppShell>(random);
-        form1().show();
-        form1().activateWindow();
+        start_shell();
         QVERIFY(QTest::qWaitForWindowExposed(&form1()));
     }
     void cleanup() { shell.reset(); }

@@ -6,7 +6,7 @@
 
 #include "support/controls.h"
 #include "support/rendering.h"
-#include "support/scripted_random.h"
+#include "support/shell_flow.h"
 #include "ui/GroupFrame.h"
 #include "ui/LogView.h"
 #include "ui/Shell.h"
@@ -69,27 +69,11 @@ Q_DECLARE_METATYPE(Window)
 
 namespace {
 
-class SeenAndReached : public QObject {
+class SeenAndReached : public QObject, tests::ShellFlow {
     Q_OBJECT
 
-    fakes::ScriptedRandom random{[](std::string_view what) {
-        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__,
-                     __LINE__);
-    }};
-    std::unique_ptr<AppShell> shell;
-
-    TForm1& form1() { return shell->form1(); }
     ui::LogView* log() { return control<ui::LogView>(form1(), "RichEdit1"); }
     QList<QWidget*> windows() { return {&form1(), &shell->form2(), &shell->form3()}; }
-    void click(QWidget& window, const char* button)
-    {
-        QTest::mouseClick(control<QToolButton>(window, button), Qt::LeftButton);
-    }
-    static void type(QLineEdit* field, const QString& text)
-    {
-        field->selectAll();
-        QTest::keyClicks(field, text);
-    }
     static void activate(QWidget& window)
     {
         window.activateWindow();
@@ -106,9 +90,7 @@ class SeenAndReached : public QObject {
 private Q_SLOTS:
     void init()
     {
-        random.clear();
-        shell = std::make_unique<AppShell>(random);
-        form1().show();
+        start_shell();
         activate(form1());
         QVERIFY(QTest::qWaitForWindowExposed(&form1()));
     }

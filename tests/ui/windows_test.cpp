@@ -2,7 +2,7 @@
 // by keys and clicks as a user would. Each function builds its own shell.
 
 #include "support/controls.h"
-#include "support/scripted_random.h"
+#include "support/shell_flow.h"
 #include "ui/Colors.h"
 #include "ui/LogView.h"
 #include "ui/Shell.h"
@@ -58,33 +58,13 @@ QList<Fragment> fragments(const ui::LogView& view)
 
 const QColor aqua(0, 255, 255), white(255, 255, 255), gray(128, 128, 128), yellow(255, 255, 0);
 
-class Windows : public QObject {
+class Windows : public QObject, tests::ShellFlow {
     Q_OBJECT
 
-    fakes::ScriptedRandom random{[](std::string_view what) {
-        QTest::qFail(QByteArray(what.data(), qsizetype(what.size())).constData(), __FILE__,
-                     __LINE__);
-    }};
-    std::unique_ptr<AppShell> shell;
-
-    TForm1& form1() { return shell->form1(); }
     ui::LogView* log() { return control<ui::LogView>(form1(), "RichEdit1"); }
     QProgressBar* bar() { return control<QProgressBar>(form1(), "ProgressBar1"); }
-    void click(QWidget& window, const char* button)
-    {
-        QTest::mouseClick(control<QToolButton>(window, button), Qt::LeftButton);
-    }
     void press(Qt::Key key = Qt::Key_Space) { QTest::keyClick(log(), key); }
 
-    // Replaces a field's text the way a user does: select all, then type.
-    static void type(QLineEdit* field, const QString& text)
-    {
-        field->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(field, Qt::Key_Delete);
-        else
-            QTest::keyClicks(field, text);
-    }
 
     void open_settings(QWidget*& form3)
     {
@@ -98,10 +78,7 @@ class Windows : public QObject {
 private Q_SLOTS:
     void init()
     {
-        random.clear();
-        shell = std::make_unique<AppShell>(random);
-        form1().show();
-        form1().activateWindow();
+        start_shell();
         QVERIFY(QTest::qWaitForWindowExposed(&form1()));
     }
     void cleanup() { shell.reset(); }
