@@ -73,6 +73,24 @@ public:
     virtual void append_press(const TPressLine& line, const std::u16string& item);
 };
 
+// Walks a run's text as a view lays it out: `piece` for each non-empty
+// stretch between line ends, `line_end` at each "\r\n", in order.
+template <typename Piece, typename LineEnd>
+void split_lines(std::u16string_view text, Piece&& piece, LineEnd&& line_end)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(u"\r\n", start);
+        const std::u16string_view stretch = text.substr(start, end - start);
+        if (!stretch.empty())
+            piece(stretch);
+        if (end == std::u16string_view::npos)
+            return;
+        line_end();
+        start = end + 2;
+    }
+}
+
 // The welcome text that stands in the main log until the first press.
 void entrancemsg(TLogSink& log);
 

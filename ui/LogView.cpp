@@ -288,18 +288,12 @@ LogView::~LogView() = default;
 void LogView::append_run(const TLogRun& run)
 {
     const auto was_open = static_cast<qsizetype>(lines_.size());
-    const std::u16string_view text = run.text;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(u"\r\n", start);
-        const std::u16string_view piece = text.substr(start, end - start);
-        if (!piece.empty())
+    split_lines(
+        run.text,
+        [&](std::u16string_view piece) {
             open_.push_back({std::u16string(piece), run.color, run.bold});
-        if (end == std::u16string_view::npos)
-            break;
-        finish_open_line();
-        start = end + 2;
-    }
+        },
+        [this] { finish_open_line(); });
     if (!open_.empty())
         note_width(measure(open_));
     appended_from(was_open);

@@ -33,19 +33,13 @@ void RunView::append_run(const TLogRun& run)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    const std::u16string_view text = run.text;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(u"\r\n", start);
-        const std::u16string_view piece = text.substr(start, end - start);
-        if (!piece.empty())
+    split_lines(
+        run.text,
+        [&](std::u16string_view piece) {
             cursor.insertText(
                 QString::fromUtf16(piece.data(), static_cast<qsizetype>(piece.size())), format);
-        if (end == std::u16string_view::npos)
-            break;
-        cursor.insertBlock(QTextBlockFormat(), format);
-        start = end + 2;
-    }
+        },
+        [&] { cursor.insertBlock(QTextBlockFormat(), format); });
     cursor.endEditBlock();
     // Follow the newest line.
     scroll->setValue(scroll->maximum());
