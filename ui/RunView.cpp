@@ -2,8 +2,6 @@
 
 #include "ui/Colors.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -50,16 +48,5 @@ void RunView::clear_log() { document()->clear(); }
 void RunView::set_line_limit(int lines) { document()->setMaximumBlockCount(lines); }
 
 int RunView::line_limit() const { return document()->maximumBlockCount(); }
-
-void RunView::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = createStandardContextMenu(event->pos());
-    if (!actions().isEmpty()) {
-        menu->addSeparator();
-        menu->addActions(actions());
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
 
 } // namespace korvex::ui

@@ -3,8 +3,9 @@
 // the end with its own colour and weight; runs without a colour take the
 // view's text colour from its palette. "\r\n" in a run makes one line break.
 //
-// Built on QPlainTextEdit: its cost per appended line stays flat however
-// long the text grows, and a line cap keeps its memory bounded.
+// Built on QPlainTextEdit. It shows the status report; the window benchmark
+// also keeps it, with a line cap, as the main log it measures LogView
+// against.
 
 #include "engine/log.h"
 
@@ -25,11 +26,6 @@ public:
     // its scrollback; older lines leave the top of the view.
     void set_line_limit(int lines);
     int line_limit() const;
-
-protected:
-    // The standard Copy and Select All, then the actions the owner added to
-    // the view.
-    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 } // namespace korvex::ui
