@@ -1,0 +1,225 @@
+#include "fakes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+// Presses played by hand, as in the climb tracker's tests: each says whether
+// a risky press succeeds; safe ones always do, one at the maximum never.
+struct Session {
+    TEnchantState state;
+    TSessionFairness fairness{state};
+
+    Session(int rate, int safe, int max)
+    {
+        state.enchant_rate = static_cast<std::uint8_t>(rate);
+        state.safe_enchant = static_cast<std::uint16_t>(safe);
+        state.max_enchant = static_cast<std::uint16_t>(max);
+        fairness.settings_stored(state);
+    }
+    void press(bool success)
+    {
+        const std::uint16_t before = state.enchant_level;
+        if (before >= state.max_enchant || (before >= state.safe_enchant && !success))
+            state.enchant_level = 0;
+        else
+            ++state.enchant_level;
+        fairness.press(before, state);
+    }
+};
+
+TEST(SessionFairness, CountsRiskyPressesOnly)
+{
+    Session s(50, 1, 3);
+    s.press(false); // +0 -> +1: safe
+    s.press(true);  // +1 -> +2: risky success
+    s.press(false); // +2 -> +0: risky failure
+    s.press(true);  // safe
+    s.press(true);  // risky
+    s.press(true);  // risky, reaches +3
+    s.press(true);  // at the maximum: fails, nothing drawn
+    const auto p = s.fairness.presses();
+    EXPECT_EQ(p.risky, 4u);
+    EXPECT_EQ(p.successes, 3u);
+    EXPECT_DOUBLE_EQ(p.observed, 0.75);
+    EXPECT_DOUBLE_EQ(p.expected, 2);
+    EXPECT_DOUBLE_EQ(p.test.p_value, binomial_two_sided(4, 3, 0.5).p_value);
+    EXPECT_DOUBLE_EQ(p.test.p_value, 10.0 / 16); // 0, 1, 3 and 4 successes
+}
+
+// Reset, stored settings and a press made with other settings all start the
+// count afresh, presses and climbs alike; counting goes on from there.
+TEST(SessionFairness, ForgetsEverythingOnResetAndNewSettings)
+{
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        Session s(50, 0, 4);
+        for (int i = 0; i < 9; ++i)
+            s.press(i % 3 != 0);
+        for (int i = 0; i < 40; ++i)
+            s.fairness.climb_finished(0.01 * i, 0.01 * i + 0.3);
+        ASSERT_GT(s.fairness.presses().risky, 0u);
+
+        if (way == 0) {
+            s.fairness.reset();
+        } else if (way == 1) {
+            s.state.enchant_rate = 30;
+            s.fairness.settings_stored(s.state);
+        } else {
+            s.state.enchant_rate = 30; // changed behind its back: the press tells
+        }
+        s.state.enchant_level = 0;
+        s.press(true);
+
+        const auto p = s.fairness.presses();
+        EXPECT_EQ(p.risky, 1u);
+        EXPECT_EQ(p.successes, 1u);
+        EXPECT_DOUBLE_EQ(p.rate, way == 0 ? 0.5 : 0.3);
+        EXPECT_EQ(s.fairness.climbs().count, 0u);
+        EXPECT_DOUBLE_EQ(s.fairness.climbs().mean_percentile, 0.5);
+        EXPECT_EQ(s.fairness.ecdf()[700].share, 0);
+
+        s.fairness.climb_finished(0.9, 0.9);
+        EXPECT_EQ(s.fairness.climbs().count, 1u);
+        EXPECT_DOUBLE_EQ(s.fairness.climbs().mean_percentile, 0.9);
+        EXPECT_EQ(s.fairness.ecdf()[900].share, 0);
+        EXPECT_EQ(s.fairness.ecdf()[901].share, 1);
+    }
+}
+
+// One climb spread over its jump: half of it below the jump's middle, its
+// mid-p percentile as the mean, and the mean of one uniform as the law.
+TEST(SessionFairness, OneClimbSpreadOverItsJump)
+{
+    Session s(67, 3, 16);
+    s.fairness.climb_finished(0.2, 0.3);
+    const auto c = s.fairness.climbs();
+    EXPECT_EQ(c.count, 1u);
+    EXPECT_DOUBLE_EQ(c.mean_percentile, 0.25);
+    EXPECT_DOUBLE_EQ(c.luck_p_value, 0.5);
+    EXPECT_EQ(c.spread_bins, 0);
+    const auto ecdf = s.fairness.ecdf();
+    ASSERT_EQ(ecdf.size(), std::size_t{TSessionFairness::percentile_bins} + 1);
+    EXPECT_NEAR(ecdf[200].share, 0, 1e-12);
+    EXPECT_NEAR(ecdf[250].share, 0.5, 1e-12);
+    EXPECT_NEAR(ecdf[300].share, 1, 1e-12);
+    EXPECT_DOUBLE_EQ(ecdf[250].chance, 0.25);
+}
+
+// The binned uniformity test and the empirical distribution against a
+// brute-force reckoning of every climb's overlap with every bin: jumps of
+// all widths, points (width 0), jumps over the whole axis, at 5, 10 and 20
+// merged bins.
+TEST(SessionFairness, SpreadAndCurveMatchABruteForceCount)
+{
+    struct Jump {
+        double a, b;
+    };
+    TSeededRandom random(99);
+    const auto uniform = [&] { return random.below(1'000'000) / 1e6; };
+    for (const int climbs : {30, 60, 500}) {
+        SCOPED_TRACE(climbs);
+        Session s(67, 3, 16);
+        std::vector<Jump> jumps;
+        for (int i = 0; i < climbs; ++i) {
+            const double a = uniform();
+            const int kind = i % 4;
+            const double b = kind == 0 ? a : kind == 1 ? std::min(1.0, a + uniform() / 20)
+                           : kind == 2 ? std::min(1.0, a + uniform()) : 1.0;
+            jumps.push_back({kind == 3 && i % 8 == 3 ? 0.0 : a, b});
+            s.fairness.climb_finished(jumps.back().a, jumps.back().b);
+        }
+        // The share of climbs at or below `u`, each spread evenly over its jump.
+        const auto share_below = [&](double u) {
+            double mass = 0;
+            for (const Jump& j : jumps)
+                mass += j.b == j.a ? (j.a < u ? 1.0 : 0.0) : std::clamp((u - j.a) / (j.b - j.a), 0.0, 1.0);
+            return mass;
+        };
+
+        const int bins = climbs >= 100 ? 20 : climbs >= 50 ? 10 : 5;
+        double chi_square = 0;
+        for (int i = 0; i < bins; ++i) {
+            const double count = share_below((i + 1.0) / bins) - share_below(double(i) / bins);
+            const double expected = double(climbs) / bins;
+            chi_square += (count - expected) * (count - expected) / expected;
+        }
+        const auto c = s.fairness.climbs();
+        EXPECT_EQ(c.spread_bins, bins);
+        EXPECT_NEAR(c.chi_square, chi_square, 1e-9 * chi_square);
+        EXPECT_NEAR(c.spread_p_value, regularized_gamma_q((bins - 1) / 2.0, chi_square / 2), 1e-12);
+
+        double mid_sum = 0;
+        for (const Jump& j : jumps)
+            mid_sum += (j.a + j.b) / 2;
+        EXPECT_NEAR(c.mean_percentile, mid_sum / climbs, 1e-12);
+
+        for (const auto& point : s.fairness.ecdf())
+            ASSERT_NEAR(point.share, share_below(point.chance) / climbs, 1e-9) << point.chance;
+    }
+}
+
+// Real presses through the tracker and the exact odds: a fair generator's
+// session is not flagged, one that favours success is, on all three counts,
+// and on the right side (the climbs were short: luck on the player's side).
+class Tilted final : public TRandom {
+public:
+    explicit Tilted(int tilt) : random_(20261215u), tilt_(tilt) {}
+    std::uint32_t below(std::uint32_t bound) override
+    {
+        const std::uint32_t draw = random_.below(bound);
+        return draw >= static_cast<std::uint32_t>(tilt_) ? draw - static_cast<std::uint32_t>(tilt_) : draw;
+    }
+
+private:
+    TSeededRandom random_;
+    int tilt_;
+};
+
+TEST(SessionFairness, TellsAFairGeneratorFromATiltedOne)
+{
+    for (const int tilt : {0, 8}) {
+        SCOPED_TRACE("tilt " + std::to_string(tilt));
+        Tilted random(tilt);
+        TEnchantState state;
+        state.enchant_rate = 67;
+        state.safe_enchant = 0;
+        state.max_enchant = 3;
+        TClimbTracker tracker(state);
+        TSessionFairness fairness(state);
+        const TClimbOdds odds(TClimbParams::of(state));
+        DiscardingSink log;
+        for (int i = 0; i < 30'000; ++i) {
+            const std::uint16_t before = state.enchant_level;
+            const std::uint64_t finished = tracker.finished().count;
+            enchant_press(state, log, random);
+            tracker.press(before, state);
+            fairness.press(before, state);
+            if (tracker.finished().count != finished) {
+                const auto t = static_cast<double>(tracker.finished().last);
+                fairness.climb_finished(odds.chance_within(t - 1), odds.chance_within(t));
+            }
+        }
+        const auto p = fairness.presses();
+        const auto c = fairness.climbs();
+        ASSERT_GT(c.count, 2000u);
+        ASSERT_EQ(c.spread_bins, 20);
+        if (tilt == 0) {
+            EXPECT_GT(p.test.p_value, 1e-3);
+            EXPECT_GT(c.luck_p_value, 1e-3);
+            EXPECT_GT(c.spread_p_value, 1e-3);
+        } else {
+            EXPECT_GT(p.observed, 0.67);
+            EXPECT_LT(p.test.p_value, 1e-9);
+            EXPECT_LT(c.mean_percentile, 0.5);
+            EXPECT_LT(c.luck_p_value, 1e-9);
+            EXPECT_LT(c.spread_p_value, 1e-9);
+        }
+    }
+}
+
+} // namespace
+} // namespace korvex
