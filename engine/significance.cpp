@@ -126,6 +126,28 @@ struct Binomial {
     }
 };
 
+// ln P(X >= k) for k above the mean and below n, by the saddle point with
+// Daniels' continuity correction for a whole-number law: relative error
+// O(1/n) in the middle and far out alike, so below 1e-8 wherever it is
+// used. w^2 / 2 is the deviance of k, already free of cancellation.
+double log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double q)
+{
+    const double dn = static_cast<double>(n);
+    const double dk = static_cast<double>(k);
+    const double rest = static_cast<double>(n - k);
+    const double w = std::sqrt(2 * (deviance(dk, dn * p) + deviance(rest, dn * q)));
+    const double t = std::log(dk / rest) + std::log(q / p);
+    const double u = -std::expm1(-t) * std::sqrt(dk * rest / dn);
+    const double log_density = -w * w / 2 - 0.5 * std::log(2 * std::numbers::pi);
+    if (w < 30)
+        return std::log(0.5 * std::erfc(w / std::numbers::sqrt2) + std::exp(log_density) * (1 / u - 1 / w));
+    // Past erfc's range: its ratio to the density (Mills' ratio) by its
+    // series, good to 1e-12 from w = 30 on.
+    const double v = 1 / (w * w);
+    const double mills = (1 - v * (1 - v * (3 - v * (15 - v * 105)))) / w;
+    return log_density + std::log(mills + 1 / u - 1 / w);
+}
+
 } // namespace
 
 double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p)
@@ -182,16 +204,26 @@ TBinomialTest binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
     // summed themselves and stay exact however small.
     const double sigma = std::sqrt(dn * p * (1 - p));
     const auto more_likely = static_cast<double>(hi - lo_end);
-    if (more_likely <= 2 * sigma + 2) {
+    if (more_likely <= 2 * sigma + 2 && more_likely <= 20'000) {
         const double inside = law.between(lo_end, hi);
         const double p_value = std::clamp(1 - inside, 0.0, 1.0);
         return {p_value, std::log1p(-std::min(inside, 1.0))};
     }
+    // Summed exactly up to a standard deviation of 10^4 (some 4 * 10^8
+    // presses, at most 90,000 terms a side); past that the saddle point,
+    // whose error has fallen below 1e-8 by then, keeps the cost flat.
+    const bool summed = sigma <= 1e4;
     double log_p = minus_infinity;
-    if (lo_end > 0)
-        log_p = law.log_tail(lo_end - 1, true);
-    if (hi <= n)
-        log_p = log_add(log_p, law.log_tail(hi, false));
+    if (lo_end == 1)
+        log_p = law.log_pmf(0);
+    else if (lo_end > 1)
+        log_p = summed ? law.log_tail(lo_end - 1, true)
+                       : log_upper_tail_saddle(n, n - (lo_end - 1), law.q, law.p);
+    if (hi == n)
+        log_p = log_add(log_p, law.log_pmf(n));
+    else if (hi < n)
+        log_p = log_add(log_p, summed ? law.log_tail(hi, false)
+                                      : log_upper_tail_saddle(n, hi, law.p, law.q));
     log_p = std::min(log_p, 0.0);
     return {std::exp(log_p), log_p};
 }

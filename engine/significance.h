@@ -22,7 +22,10 @@ double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p);
 // Cost: O(log n) to place the far side, then terms summed outward from the
 // observed outcome until they stop mattering (at most about 9 standard
 // deviations, ~45,000 terms at n = 10^8), or, near the middle, the few more
-// likely outcomes summed and taken from 1. So O(sqrt(n)) at worst, never O(n).
+// likely outcomes summed and taken from 1. Past a standard deviation of
+// 10^4 (about 4 * 10^8 trials) the tails come from their saddle-point
+// approximation instead, whose relative error O(1/n) is below 1e-8 there:
+// the cost stays flat however long the session.
 struct TBinomialTest {
     double p_value = 1;   // in [0, 1]; 0 only where the outcome is impossible
     double log_p = 0;     // ln p_value, finite wherever the outcome is possible

@@ -118,6 +118,66 @@ TEST(Binomial, AHundredMillionPressesAtRateFifty)
     }
 }
 
+// Past some 4 * 10^8 presses the tails come from the saddle point: against
+// the definition worked out in long double, the two ends of the "no more
+// likely" set found by bisection and each tail summed term by term.
+TEST(Binomial, BillionsOfPressesMatchTheTermByTermSum)
+{
+    constexpr std::uint64_t n = 2'000'000'000;
+    for (const double p : {0.5, 0.67, 0.03}) {
+        const long double lp = std::log(static_cast<long double>(p));
+        const long double lq = std::log1p(-static_cast<long double>(p));
+        const auto log_pmf = [&](std::uint64_t x) {
+            const auto k = static_cast<long double>(x);
+            return std::lgamma(n + 1.0L) - std::lgamma(k + 1) - std::lgamma(n - k + 1) + k * lp +
+                   (n - k) * lq;
+        };
+        // ln of the tail from `from` outward, scaled by its first term.
+        const auto log_tail = [&](std::uint64_t from, int step) {
+            long double sum = 1, term = 1;
+            for (std::uint64_t x = from; term > 1e-21L * sum; x += static_cast<std::uint64_t>(step)) {
+                term *= step > 0 ? (n - x) / (x + 1.0L) * (p / (1.0L - p))
+                                 : x / (n - x + 1.0L) * ((1.0L - p) / p);
+                sum += term;
+            }
+            return log_pmf(from) + std::log(sum);
+        };
+        const double sigma = std::sqrt(n * p * (1 - p));
+        const auto mode = static_cast<std::uint64_t>((n + 1) * p);
+        for (const double off : {-40.0, -6.0, -2.0, 1.5, 3.0, 12.0}) {
+            SCOPED_TRACE("rate " + std::to_string(p) + ", " + std::to_string(off) + " sd off");
+            const auto k = static_cast<std::uint64_t>(std::llround(n * p + off * sigma));
+            const long double limit = log_pmf(k) + 1e-7L;
+            // lo: the last outcome of the low set; hi: the first of the high one.
+            std::uint64_t lo = 0, hi = n;
+            for (std::uint64_t a = 0, b = mode; a < b;) {
+                const std::uint64_t mid = a + (b - a) / 2;
+                if (log_pmf(mid) <= limit) {
+                    lo = mid;
+                    a = mid + 1;
+                } else {
+                    b = mid;
+                }
+            }
+            for (std::uint64_t a = mode + 1, b = n + 1; a < b;) {
+                const std::uint64_t mid = a + (b - a) / 2;
+                if (log_pmf(mid) <= limit) {
+                    hi = mid;
+                    b = mid;
+                } else {
+                    a = mid + 1;
+                }
+            }
+            const long double low = log_tail(lo, -1);
+            const long double high = log_tail(hi, +1);
+            const long double top = std::max(low, high);
+            const double expected = static_cast<double>(top + std::log(std::exp(low - top) + std::exp(high - top)));
+            // lgammal of 2 * 10^9 itself is good to about 4e-9.
+            EXPECT_NEAR(binomial_two_sided(n, k, p).log_p, expected, 2e-8);
+        }
+    }
+}
+
 struct Edge {
     std::uint64_t n;
     std::uint64_t k;
