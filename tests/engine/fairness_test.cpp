@@ -109,6 +109,31 @@ TEST(SessionFairness, OneClimbSpreadOverItsJump)
     EXPECT_DOUBLE_EQ(ecdf[250].chance, 0.25);
 }
 
+// What the chart relies on: each chance of the curve, turned into presses
+// by the exact odds, lands on the climb's own length wherever the curve
+// rises through that climb, and below it before.
+TEST(SessionFairness, TheCurveStepsAtTheClimbsLengths)
+{
+    Session s(67, 3, 8);
+    const TClimbOdds odds(s.fairness.params());
+    for (const double length : {8.0, 12.0, 20.0, 41.0}) { // jumps of 1 % and more
+        SCOPED_TRACE(length);
+        s.fairness.reset();
+        s.fairness.climb_finished(odds.chance_within(length - 1), odds.chance_within(length));
+        int rising = 0;
+        for (const auto& point : s.fairness.ecdf()) {
+            // A climb's pieces add up to 1 within rounding, not always exactly.
+            if (point.share < 1e-12) {
+                EXPECT_LT(odds.presses_for_chance(point.chance), length) << point.chance;
+            } else if (point.share < 1 - 1e-12) {
+                EXPECT_EQ(odds.presses_for_chance(point.chance), length) << point.chance;
+                ++rising;
+            }
+        }
+        EXPECT_GT(rising, 5);
+    }
+}
+
 // The binned uniformity test and the empirical distribution against a
 // brute-force reckoning of every climb's overlap with every bin: jumps of
 // all widths, points (width 0), jumps over the whole axis, at 5, 10 and 20
