@@ -90,7 +90,7 @@ TSessionFairness::TClimbs TSessionFairness::climbs() const
         return out;
     const auto n = static_cast<double>(climbs_);
     out.mean_percentile = percentile_sum_ / n;
-    out.luck_p_value = uniform_mean_two_sided(climbs_, out.mean_percentile);
+    out.luck = uniform_mean_two_sided(climbs_, out.mean_percentile);
 
     if (climbs_ < climbs_for_spread)
         return out;
@@ -104,7 +104,7 @@ TSessionFairness::TClimbs TSessionFairness::climbs() const
             count += mass[i];
         out.chi_square += (count - expected) * (count - expected) / expected;
     }
-    out.spread_p_value = regularized_gamma_q((out.spread_bins - 1) / 2.0, out.chi_square / 2);
+    out.spread = chi_square_tail(out.chi_square, out.spread_bins - 1);
     return out;
 }
 

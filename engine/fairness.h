@@ -80,7 +80,7 @@ public:
         double rate = 0;     // the chance of one risky success
         double observed = 0; // successes / risky; 0 before any risky press
         double expected = 0; // risky * rate
-        TBinomialTest test;  // p_value 1 before any risky press
+        TSignificance test;  // p_value 1 before any risky press
     };
     TPresses presses() const;
 
@@ -89,10 +89,10 @@ public:
         // Mean mid-p percentile: 1/2 for a fair draw on average; below,
         // climbs were shorter than usual (luck on the player's side).
         double mean_percentile = 0.5;
-        double luck_p_value = 1;
+        TSignificance luck;
         int spread_bins = 0; // 0: too few climbs to test the spread
         double chi_square = 0;
-        double spread_p_value = 1;
+        TSignificance spread;
     };
     TClimbs climbs() const;
 

@@ -33,6 +33,17 @@ std::string share_words(double share)
     return printed("%.0f %%", percent);
 }
 
+// The observed rate to a tenth of a percent, never rounded to 0 or 100
+// when it is neither.
+std::string observed_words(double observed, std::uint64_t successes, std::uint64_t risky)
+{
+    if (successes > 0 && observed < 0.0005)
+        return "under 0.1 %";
+    if (successes < risky && observed >= 0.9995)
+        return "over 99.9 %";
+    return printed("%.1f %%", observed * 100);
+}
+
 std::string times(std::uint64_t count, const char* one, const char* many)
 {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
@@ -44,6 +55,8 @@ std::string how_often(double chance, double log_chance)
 {
     if (chance >= 0.95)
         return "nearly every time";
+    if (std::isinf(log_chance))
+        return "1 time in more than 10^308"; // past even the logarithms' reach
     // Tenths from 3 in 10 up; below, "1 time in 7" says more than "1 in 10".
     if (chance >= 0.25)
         return std::to_string(std::lround(chance * 10)) + " times in 10";
@@ -66,8 +79,6 @@ TFairnessWords describe(const TSessionFairness& fairness)
     const TClimbParams& params = fairness.params();
     const auto p = fairness.presses();
 
-    const std::string tally = std::to_string(p.successes) + " of " +
-                              times(p.risky, "risky press", "risky presses");
     if (p.risky == 0) {
         words.presses = "No risky press yet.";
     } else if (params.rate == 0 && p.successes == 0) {
@@ -78,7 +89,9 @@ TFairnessWords describe(const TSessionFairness& fairness)
                         std::to_string(p.successes) + " of " + std::to_string(p.risky) +
                         " did.";
     } else {
-        words.presses = tally + " succeeded: " + printed("%.1f %%", p.observed * 100) +
+        words.presses = std::to_string(p.successes) + " of " +
+                        times(p.risky, "risky press", "risky presses") + " succeeded: " +
+                        observed_words(p.observed, p.successes, p.risky) +
                         " against the rate's " + std::to_string(params.rate) + " % (" +
                         amount(p.expected) + " expected).";
         words.presses_odds = p.test.p_value == 0 && std::isinf(p.test.log_p)
@@ -121,7 +134,7 @@ TFairnessWords describe(const TSessionFairness& fairness)
         words.luck = whose + " longer than " + share_words(c.mean_percentile) +
                      " of fair climbs: luck against you.";
     words.luck_odds = "Luck this far from the middle comes " +
-                      how_often(c.luck_p_value, std::log(c.luck_p_value)) +
+                      how_often(c.luck.p_value, c.luck.log_p) +
                       " with a fair draw.";
 
     if (c.spread_bins == 0)
@@ -130,7 +143,7 @@ TFairnessWords describe(const TSessionFairness& fairness)
                        std::to_string(TSessionFairness::climbs_for_spread) + ").";
     else
         words.spread = "Short and long climbs mixed as unevenly as this come " +
-                       how_often(c.spread_p_value, std::log(c.spread_p_value)) +
+                       how_often(c.spread.p_value, c.spread.log_p) +
                        " with a fair draw.";
     return words;
 }

@@ -61,6 +61,26 @@ double log_add(double a, double b)
     return hi + std::log1p(std::exp(std::min(a, b) - hi));
 }
 
+// ln Phi(-w) for w >= 0, the normal law's upper tail, finite where erfc
+// underflows: past w = 30 from the density and Mills' ratio by its series,
+// good to 1e-12 there.
+double log_normal_density(double w) { return -w * w / 2 - 0.5 * std::log(2 * std::numbers::pi); }
+double mills_ratio_far(double w)
+{
+    const double v = 1 / (w * w);
+    return (1 - v * (1 - v * (3 - v * (15 - v * 105)))) / w;
+}
+
+// ln(Phi(-w) + density(w) * correction): the saddle-point tail forms, for
+// w >= 0 (the Lugannani-Rice correction term is small beside the tail).
+double log_tail_with_correction(double w, double correction)
+{
+    if (w < 30)
+        return std::log(0.5 * std::erfc(w / std::numbers::sqrt2) +
+                        std::exp(log_normal_density(w)) * correction);
+    return log_normal_density(w) + std::log(mills_ratio_far(w) + correction);
+}
+
 struct Binomial {
     std::uint64_t n;
     double p;
@@ -138,14 +158,7 @@ double log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double 
     const double w = std::sqrt(2 * (deviance(dk, dn * p) + deviance(rest, dn * q)));
     const double t = std::log(dk / rest) + std::log(q / p);
     const double u = -std::expm1(-t) * std::sqrt(dk * rest / dn);
-    const double log_density = -w * w / 2 - 0.5 * std::log(2 * std::numbers::pi);
-    if (w < 30)
-        return std::log(0.5 * std::erfc(w / std::numbers::sqrt2) + std::exp(log_density) * (1 / u - 1 / w));
-    // Past erfc's range: its ratio to the density (Mills' ratio) by its
-    // series, good to 1e-12 from w = 30 on.
-    const double v = 1 / (w * w);
-    const double mills = (1 - v * (1 - v * (3 - v * (15 - v * 105)))) / w;
-    return log_density + std::log(mills + 1 / u - 1 / w);
+    return log_tail_with_correction(w, 1 / u - 1 / w);
 }
 
 } // namespace
@@ -161,10 +174,10 @@ double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p)
     return Binomial{n, p, 1 - p}.log_pmf(k);
 }
 
-TBinomialTest binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
+TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
 {
-    const TBinomialTest certain{1, 0};
-    const TBinomialTest impossible{0, minus_infinity};
+    const TSignificance certain{1, 0};
+    const TSignificance impossible{0, minus_infinity};
     if (k > n)
         return impossible;
     if (p <= 0)
@@ -230,8 +243,19 @@ TBinomialTest binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
 
 double regularized_gamma_q(double a, double x)
 {
+    return std::min(1.0, std::exp(log_regularized_gamma_q(a, x)));
+}
+
+TSignificance chi_square_tail(double statistic, int degrees_of_freedom)
+{
+    const double log_p = std::min(0.0, log_regularized_gamma_q(degrees_of_freedom / 2.0, statistic / 2));
+    return {std::exp(log_p), log_p};
+}
+
+double log_regularized_gamma_q(double a, double x)
+{
     if (!(x > 0))
-        return 1;
+        return 0;
     const double log_front = -x + a * std::log(x) - std::lgamma(a);
     if (x < a + 1) {
         // The series of the lower function: its terms shrink from the start.
@@ -243,7 +267,8 @@ double regularized_gamma_q(double a, double x)
             if (term < sum * 1e-17)
                 break;
         }
-        return std::clamp(1 - sum * std::exp(log_front), 0.0, 1.0);
+        // Q is not small on this side (x < a + 1), so 1 - P loses nothing.
+        return std::log1p(-std::min(sum * std::exp(log_front), 1.0));
     }
     // The continued fraction of the upper function (modified Lentz).
     constexpr double tiny = 1e-300;
@@ -266,7 +291,7 @@ double regularized_gamma_q(double a, double x)
         if (std::fabs(step - 1) < 1e-16)
             break;
     }
-    return std::clamp(std::exp(log_front) * h, 0.0, 1.0);
+    return std::min(0.0, log_front + std::log(h));
 }
 
 namespace {
@@ -295,8 +320,8 @@ struct UniformSaddle {
 
 double normal_low_tail(double w) { return 0.5 * std::erfc(-w / std::numbers::sqrt2); }
 
-// P(mean <= x) for x below 1/2, by the saddle point.
-double uniform_mean_low_tail(double count, double x)
+// ln P(mean <= x) for x below 1/2, by the saddle point.
+double log_uniform_mean_low_tail(double count, double x)
 {
     // (ln M)' rises from 0 to 1, and at -(1/x + 1) it is below x.
     double lo = -(1 / x + 1);
@@ -308,29 +333,31 @@ double uniform_mean_low_tail(double count, double x)
     const double t = (lo + hi) / 2;
     const double w = -std::sqrt(2 * count * (t * x - UniformSaddle::log_m(t)));
     const double u = t * std::sqrt(count * UniformSaddle::variance_at(t));
-    const double density = std::exp(-w * w / 2) / std::sqrt(2 * std::numbers::pi);
-    return normal_low_tail(w) + density * (1 / w - 1 / u);
+    return log_tail_with_correction(-w, 1 / w - 1 / u);
 }
 
 } // namespace
 
-double uniform_mean_two_sided(std::uint64_t count, double mean)
+TSignificance uniform_mean_two_sided(std::uint64_t count, double mean)
 {
+    const auto doubled = [](double log_low_tail) {
+        const double log_p = std::min(0.0, std::log(2.0) + log_low_tail);
+        return TSignificance{std::exp(log_p), log_p};
+    };
     if (count == 0)
-        return 1;
+        return {};
     const double distance = std::fabs(mean - 0.5);
     const double n = static_cast<double>(count);
     if (count > 20) {
         const double z = distance * std::sqrt(12 * n);
         if (distance >= 0.5)
-            return 0; // every percentile at 0 or every one at 1
+            return {0, minus_infinity}; // every percentile at 0 or every one at 1
         // Close to the middle the saddle point's two terms cancel; there the
         // normal law with its 1/N kurtosis term is exact to O(1/N^2).
         if (z < 0.5)
-            return std::min(1.0, 2 * (normal_low_tail(-z) -
-                                      std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi) *
-                                          (z * z * z - 3 * z) / (20 * n)));
-        return std::clamp(2 * uniform_mean_low_tail(n, 0.5 - distance), 0.0, 1.0);
+            return doubled(std::log(normal_low_tail(-z) -
+                                    std::exp(log_normal_density(z)) * (z * z * z - 3 * z) / (20 * n)));
+        return doubled(log_uniform_mean_low_tail(n, 0.5 - distance));
     }
     // The Irwin-Hall law of the sum S, P(S <= s), on the low side, doubled.
     // Its alternating sum loses at most (e/2)^20, three of long double's
@@ -345,7 +372,7 @@ double uniform_mean_two_sided(std::uint64_t count, double mean)
         binomial = binomial * (whole - j) / (j + 1);
     }
     total /= std::tgamma(static_cast<long double>(whole) + 1);
-    return static_cast<double>(std::clamp(2 * total, 0.0L, 1.0L));
+    return doubled(static_cast<double>(std::log(std::max(total, 0.0L))));
 }
 
 } // namespace korvex

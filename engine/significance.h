@@ -26,21 +26,25 @@ double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p);
 // 10^4 (about 4 * 10^8 trials) the tails come from their saddle-point
 // approximation instead, whose relative error O(1/n) is below 1e-8 there:
 // the cost stays flat however long the session.
-struct TBinomialTest {
-    double p_value = 1;   // in [0, 1]; 0 only where the outcome is impossible
-    double log_p = 0;     // ln p_value, finite wherever the outcome is possible
+struct TSignificance {
+    double p_value = 1; // in [0, 1]; 0 only where the outcome is impossible
+    double log_p = 0;   // ln p_value, finite wherever the outcome is possible
 };
-TBinomialTest binomial_two_sided(std::uint64_t n, std::uint64_t k, double p);
+TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p);
 
 // Q(a, x) = Gamma(a, x) / Gamma(a), the regularized upper incomplete gamma
-// function: the chi-square tail is Q(df/2, statistic/2).
+// function, and its logarithm, which stays finite where Q underflows.
 double regularized_gamma_q(double a, double x);
+double log_regularized_gamma_q(double a, double x);
+
+// The chance of a chi-square statistic at least this large: Q(df/2, x/2).
+TSignificance chi_square_tail(double statistic, int degrees_of_freedom);
 
 // Chance that the mean of `count` independent uniforms on [0, 1] lies at
 // least as far from 1/2 as `mean` does. Exact (the Irwin-Hall law, in long
 // double) up to 20 values; past that its saddle-point approximation, within
 // a fraction of a percent of the exact law from there on, in the far tail
 // too (where the plain normal law would be out by orders of magnitude).
-double uniform_mean_two_sided(std::uint64_t count, double mean);
+TSignificance uniform_mean_two_sided(std::uint64_t count, double mean);
 
 } // namespace korvex

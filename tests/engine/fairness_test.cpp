@@ -99,7 +99,7 @@ TEST(SessionFairness, OneClimbSpreadOverItsJump)
     const auto c = s.fairness.climbs();
     EXPECT_EQ(c.count, 1u);
     EXPECT_DOUBLE_EQ(c.mean_percentile, 0.25);
-    EXPECT_DOUBLE_EQ(c.luck_p_value, 0.5);
+    EXPECT_DOUBLE_EQ(c.luck.p_value, 0.5);
     EXPECT_EQ(c.spread_bins, 0);
     const auto ecdf = s.fairness.ecdf();
     ASSERT_EQ(ecdf.size(), std::size_t{TSessionFairness::percentile_bins} + 1);
@@ -175,7 +175,7 @@ TEST(SessionFairness, SpreadAndCurveMatchABruteForceCount)
         const auto c = s.fairness.climbs();
         EXPECT_EQ(c.spread_bins, bins);
         EXPECT_NEAR(c.chi_square, chi_square, 1e-9 * chi_square);
-        EXPECT_NEAR(c.spread_p_value, regularized_gamma_q((bins - 1) / 2.0, chi_square / 2), 1e-12);
+        EXPECT_NEAR(c.spread.p_value, regularized_gamma_q((bins - 1) / 2.0, chi_square / 2), 1e-12);
 
         double mid_sum = 0;
         for (const Jump& j : jumps)
@@ -234,14 +234,14 @@ TEST(SessionFairness, TellsAFairGeneratorFromATiltedOne)
         ASSERT_EQ(c.spread_bins, 20);
         if (tilt == 0) {
             EXPECT_GT(p.test.p_value, 1e-3);
-            EXPECT_GT(c.luck_p_value, 1e-3);
-            EXPECT_GT(c.spread_p_value, 1e-3);
+            EXPECT_GT(c.luck.p_value, 1e-3);
+            EXPECT_GT(c.spread.p_value, 1e-3);
         } else {
             EXPECT_GT(p.observed, 0.67);
             EXPECT_LT(p.test.p_value, 1e-9);
             EXPECT_LT(c.mean_percentile, 0.5);
-            EXPECT_LT(c.luck_p_value, 1e-9);
-            EXPECT_LT(c.spread_p_value, 1e-9);
+            EXPECT_LT(c.luck.p_value, 1e-9);
+            EXPECT_LT(c.spread.p_value, 1e-9);
         }
     }
 }

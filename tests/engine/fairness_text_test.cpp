@@ -59,7 +59,8 @@ TEST_P(FairnessBoundaries, SayPlainlyWhatTheSessionWas)
     const auto p = fairness.presses();
     const auto c = fairness.climbs();
     for (const double figure : {p.rate, p.observed, p.expected, p.test.p_value, p.test.log_p,
-                                c.mean_percentile, c.luck_p_value, c.chi_square, c.spread_p_value})
+                                c.mean_percentile, c.luck.p_value, c.luck.log_p, c.chi_square,
+                                c.spread.p_value, c.spread.log_p})
         EXPECT_FALSE(std::isnan(figure));
     for (const auto& point : fairness.ecdf())
         EXPECT_FALSE(std::isnan(point.share));
@@ -117,6 +118,7 @@ TEST(HowOften, ReadsAsOddsAPlayerKnows)
         EXPECT_EQ(how_often(row.chance, std::log(row.chance)), row.words) << row.chance;
     // Past a double's range only the logarithm is left.
     EXPECT_EQ(how_often(0, -4000 * std::log(10.0)), "1 time in 1.0 × 10^4000");
+    EXPECT_EQ(how_often(0, -INFINITY), "1 time in more than 10^308");
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST_P(BinomialSmall, EveryOutcomeMatchesTheEnumeration)
                     static_cast<double>(std::log(pmf[static_cast<std::size_t>(k)])),
                     1e-10 * (1 + std::fabs(static_cast<double>(std::log(pmf[static_cast<std::size_t>(k)])))));
         const long double expected = minimum_likelihood_p(pmf, static_cast<std::size_t>(k));
-        const TBinomialTest test = binomial_two_sided(nk, uk, p);
+        const TSignificance test = binomial_two_sided(nk, uk, p);
         EXPECT_NEAR(test.log_p, static_cast<double>(std::log(expected)),
                     1e-9 * (1 + std::fabs(static_cast<double>(std::log(expected)))));
         EXPECT_NEAR(test.p_value, static_cast<double>(expected), 1e-12);
@@ -192,7 +192,7 @@ class BinomialEdges : public testing::TestWithParam<Edge> {};
 TEST_P(BinomialEdges, AnswerPlainly)
 {
     const Edge e = GetParam();
-    const TBinomialTest test = binomial_two_sided(e.n, e.k, e.p);
+    const TSignificance test = binomial_two_sided(e.n, e.k, e.p);
     EXPECT_EQ(test.p_value, e.p_value);
     EXPECT_EQ(test.log_p, e.p_value == 0 ? -INFINITY : std::log(e.p_value));
 }
@@ -234,17 +234,31 @@ TEST(RegularizedGamma, MatchesTheClosedForms)
     EXPECT_EQ(regularized_gamma_q(9.5, 0), 1);
 }
 
+// Far past a double's range the logarithm goes on: Q(1, y) = e^-y and
+// Q(2, y) = e^-y (1 + y), the chi-square tails of 2 and 4 degrees.
+TEST(RegularizedGamma, KeepsItsLogarithmWhereTheChanceUnderflows)
+{
+    for (const double y : {800.0, 1500.0, 1e6}) {
+        EXPECT_NEAR(chi_square_tail(2 * y, 2).log_p, -y, 1e-9 * y);
+        EXPECT_NEAR(chi_square_tail(2 * y, 4).log_p, -y + std::log1p(y), 1e-9 * y);
+        EXPECT_EQ(chi_square_tail(2 * y, 4).p_value, 0);
+    }
+    const TSignificance none = chi_square_tail(0, 19);
+    EXPECT_EQ(none.p_value, 1);
+    EXPECT_EQ(none.log_p, 0);
+}
+
 // The mean of one uniform is the uniform itself; the sum of two has the
 // triangle law (P(S <= s) = s^2 / 2 below 1), of three s^3 / 6.
 TEST(UniformMean, MatchesTheIrwinHallLawAndTheNormalOne)
 {
     for (const double m : {0.0, 0.1, 0.25, 0.4, 0.5, 0.9}) {
         const double low = std::min(m, 1 - m);
-        EXPECT_NEAR(uniform_mean_two_sided(1, m), 2 * low, 1e-15) << m;
-        EXPECT_NEAR(uniform_mean_two_sided(2, m), std::min(1.0, std::pow(2 * low, 2)), 1e-15) << m;
+        EXPECT_NEAR(uniform_mean_two_sided(1, m).p_value, 2 * low, 1e-15) << m;
+        EXPECT_NEAR(uniform_mean_two_sided(2, m).p_value, std::min(1.0, std::pow(2 * low, 2)), 1e-15) << m;
     }
     for (const double m : {0.0, 0.1, 0.25, 0.9}) // sums within [0, 1]
-        EXPECT_NEAR(uniform_mean_two_sided(3, m), std::pow(3 * std::min(m, 1 - m), 3) / 3, 1e-15)
+        EXPECT_NEAR(uniform_mean_two_sided(3, m).p_value, std::pow(3 * std::min(m, 1 - m), 3) / 3, 1e-15)
             << m;
     // Past 20 values, against the Irwin-Hall sum written out in long double
     // (at 30 values it still keeps a dozen digits): the approximation must
@@ -263,11 +277,18 @@ TEST(UniformMean, MatchesTheIrwinHallLawAndTheNormalOne)
     for (const int n : {21, 30})
         for (const double m : {0.499, 0.48, 0.45, 0.4, 0.65, 0.25, 0.85, 0.1, 0.02}) {
             const double exact = irwin_hall_two_sided(n, m);
-            EXPECT_NEAR(uniform_mean_two_sided(static_cast<std::uint64_t>(n), m) / exact, 1.0, 0.01)
+            EXPECT_NEAR(uniform_mean_two_sided(static_cast<std::uint64_t>(n), m).p_value / exact, 1.0, 0.01)
                 << n << " values, mean " << m;
         }
-    EXPECT_EQ(uniform_mean_two_sided(0, 0.2), 1);
-    EXPECT_EQ(uniform_mean_two_sided(10'000'000, 0.5), 1);
+    // Ten million climbs a few percent off the middle: a chance no double
+    // holds, its logarithm near the normal law's -z^2/2 (z = 0.05 * sqrt(12 N))
+    // and a little below it, the uniforms' sum having the lighter tails.
+    const TSignificance far = uniform_mean_two_sided(10'000'000, 0.45);
+    EXPECT_EQ(far.p_value, 0);
+    EXPECT_LT(far.log_p, -0.5 * 0.0025 * 12e7);
+    EXPECT_GT(far.log_p, -0.5 * 0.0025 * 12e7 * 1.01);
+    EXPECT_EQ(uniform_mean_two_sided(0, 0.2).p_value, 1);
+    EXPECT_EQ(uniform_mean_two_sided(10'000'000, 0.5).p_value, 1);
 }
 
 } // namespace
