@@ -23,6 +23,7 @@ void TSessionFairness::climb_finished(double chance_shorter, double chance_withi
     const double b = chance_within <= 1 ? std::max(chance_within, a) : 1.0;
     ++climbs_;
     percentile_sum_ += (a + b) / 2;
+    add_share_products(a, b);
 
     constexpr double bins = percentile_bins;
     const auto bin_of = [](double chance) {
@@ -42,6 +43,71 @@ void TSessionFairness::climb_finished(double chance_shorter, double chance_withi
     inner_step_[static_cast<std::size_t>(last)] -= per_bin;
 }
 
+void TSessionFairness::add_share_products(double a, double b)
+{
+    constexpr int bins = spread_fine;
+    constexpr int side = bins + 1;
+    // Adds v to every entry of rows [r0, r1) and columns [c0, c1).
+    const auto add = [this](int r0, int r1, int c0, int c1, double v) {
+        if (r0 >= r1 || c0 >= c1)
+            return;
+        const auto at = [](int r, int c) { return static_cast<std::size_t>(r * side + c); };
+        share_products_[at(r0, c0)] += v;
+        share_products_[at(r0, c1)] -= v;
+        share_products_[at(r1, c0)] -= v;
+        share_products_[at(r1, c1)] += v;
+    };
+    const int first = std::min(static_cast<int>(a * bins), bins - 1);
+    const int last = std::min(static_cast<int>(b * bins), bins - 1);
+    if (first == last) {
+        add(first, first + 1, first, first + 1, 1);
+        return;
+    }
+    const double width = b - a;
+    const double head = ((first + 1) / double{bins} - a) / width;
+    const double tail = (b - last / double{bins}) / width;
+    const double inner = 1 / (bins * width);
+    const int in0 = first + 1; // the inner bins: [in0, last)
+    add(first, first + 1, first, first + 1, head * head);
+    add(last, last + 1, last, last + 1, tail * tail);
+    add(first, first + 1, last, last + 1, head * tail);
+    add(last, last + 1, first, first + 1, head * tail);
+    add(first, first + 1, in0, last, head * inner);
+    add(in0, last, first, first + 1, head * inner);
+    add(last, last + 1, in0, last, tail * inner);
+    add(in0, last, last, last + 1, tail * inner);
+    add(in0, last, in0, last, inner * inner);
+}
+
+std::vector<double> TSessionFairness::spread_covariance(int bins) const
+{
+    constexpr int side = spread_fine + 1;
+    std::array<double, spread_fine * spread_fine> fine{};
+    for (int r = 0; r < spread_fine; ++r)
+        for (int c = 0; c < spread_fine; ++c) {
+            double v = share_products_[static_cast<std::size_t>(r * side + c)];
+            if (r > 0)
+                v += fine[static_cast<std::size_t>((r - 1) * spread_fine + c)];
+            if (c > 0)
+                v += fine[static_cast<std::size_t>(r * spread_fine + c - 1)];
+            if (r > 0 && c > 0)
+                v -= fine[static_cast<std::size_t>((r - 1) * spread_fine + c - 1)];
+            fine[static_cast<std::size_t>(r * spread_fine + c)] = v;
+        }
+    const auto size = static_cast<std::size_t>(bins);
+    const int merge = spread_fine / bins;
+    const double n = static_cast<double>(climbs_);
+    const double mean = 1.0 / bins;
+    std::vector<double> out(size * size, 0.0);
+    for (int r = 0; r < spread_fine; ++r)
+        for (int c = 0; c < spread_fine; ++c)
+            out[static_cast<std::size_t>(r / merge) * size + static_cast<std::size_t>(c / merge)] +=
+                fine[static_cast<std::size_t>(r * spread_fine + c)];
+    for (double& v : out)
+        v = v / n - mean * mean;
+    return out;
+}
+
 void TSessionFairness::settings_stored(const TEnchantState& state)
 {
     params_ = TClimbParams::of(state);
@@ -56,6 +122,7 @@ void TSessionFairness::reset()
     percentile_sum_ = 0;
     edge_mass_.fill(0);
     inner_step_.fill(0);
+    share_products_.fill(0);
 }
 
 TSessionFairness::TPresses TSessionFairness::presses() const
@@ -104,7 +171,29 @@ TSessionFairness::TClimbs TSessionFairness::climbs() const
             count += mass[i];
         out.chi_square += (count - expected) * (count - expected) / expected;
     }
-    out.spread = chi_square_tail(out.chi_square, out.spread_bins - 1);
+
+    // The statistic's null law ~ c * chi-square(nu) with the mean tr(M) and
+    // variance 2 tr(M^2) of sum(lambda_i chi-square(1)), M = B * covariance.
+    const auto covariance = spread_covariance(out.spread_bins);
+    const auto size = static_cast<std::size_t>(out.spread_bins);
+    double trace = 0;
+    double trace_squared = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        trace += out.spread_bins * covariance[i * size + i];
+        for (std::size_t j = 0; j < size; ++j) {
+            const double m = out.spread_bins * covariance[i * size + j];
+            trace_squared += m * m;
+        }
+    }
+    // Every climb spread evenly over the whole axis: the bins cannot tell
+    // anything apart (the statistic is 0 too).
+    if (trace < 1e-9 || trace_squared <= 0)
+        return out;
+    const double scale = trace_squared / trace;
+    out.spread_freedom = trace * trace / trace_squared;
+    const double log_p = std::min(
+        0.0, log_regularized_gamma_q(out.spread_freedom / 2, out.chi_square / (2 * scale)));
+    out.spread = {std::exp(log_p), log_p};
     return out;
 }
 

@@ -18,11 +18,19 @@
 // random point in that jump, each climb is spread evenly over it (its mass
 // split between the bins the jump covers). That makes the expected share of
 // every bin exactly its width under a fair draw, with no randomness in the
-// figures; the counts then vary a little less than a multinomial's, so the
-// chi-square test below errs on the side of calling a session fair, the
-// more so the wider the jumps (short climbs of few risky steps, where one
-// climb can cover a third of the axis); with long climbs the jumps are
-// tiny and the test is the usual one. The
+// figures. The counts then vary less than a multinomial's (a climb split
+// over three bins moves each by a third), and unevenly across bins, so the
+// plain chi-square law would call nearly every session fair where the jumps
+// are wide (short climbs of few risky steps, where one climb can cover a
+// third of the axis). The null law of Pearson's statistic is then a
+// weighted sum of chi-squares whose weights are the eigenvalues of B times
+// the covariance of one climb's shares; the tally estimates that covariance
+// from the climbs' own jumps (the mean outer product of their shares, kept
+// in O(1) per climb as a two-dimensional difference table, since a spread
+// climb's shares are constant between its two end bins) and matches the
+// statistic's mean and variance with a scaled chi-square (Satterthwaite's
+// second-order correction). Where every climb falls in one bin, as long
+// climbs do, that is exactly the usual test. The
 // combined luck figure uses the middle of the jump (the mid-p percentile),
 // whose mean is exactly 1/2 under a fair draw, and whose spread is at most
 // that of a uniform, so the Irwin-Hall / normal law of the mean errs on the
@@ -91,7 +99,12 @@ public:
         double mean_percentile = 0.5;
         TSignificance luck;
         int spread_bins = 0; // 0: too few climbs to test the spread
-        double chi_square = 0;
+        double chi_square = 0;       // Pearson's, over spread_bins equal bins
+        // The degrees of freedom of the scaled chi-square law it is read
+        // against: spread_bins - 1 where every climb falls in one bin, fewer
+        // where climbs spread over several.
+        double spread_freedom = 0;
+
         TSignificance spread;
     };
     TClimbs climbs() const;
@@ -107,6 +120,10 @@ public:
 
 private:
     std::array<double, percentile_bins> bin_masses() const;
+    void add_share_products(double a, double b);
+    // The covariance of one climb's shares of `bins` equal bins (a divisor
+    // of spread_fine) under a fair draw, estimated from the climbs: row-major.
+    std::vector<double> spread_covariance(int bins) const;
 
     TClimbParams params_;
     std::uint64_t risky_ = 0;
@@ -118,6 +135,10 @@ private:
     // taken off after the last), so a climb costs O(1) however wide its jump.
     std::array<double, percentile_bins> edge_mass_{};
     std::array<double, percentile_bins + 1> inner_step_{};
+    // Over 20 bins, the sum over climbs of the outer product of each
+    // climb's shares, as a difference table (see spread_covariance).
+    static constexpr int spread_fine = 20;
+    std::array<double, (spread_fine + 1) * (spread_fine + 1)> share_products_{};
 };
 
 } // namespace korvex

@@ -157,25 +157,54 @@ TEST(SessionFairness, SpreadAndCurveMatchABruteForceCount)
             jumps.push_back({kind == 3 && i % 8 == 3 ? 0.0 : a, b});
             s.fairness.climb_finished(jumps.back().a, jumps.back().b);
         }
-        // The share of climbs at or below `u`, each spread evenly over its jump.
+        // How much of one climb lies at or below `u`, spread evenly over its
+        // jump, and how many climbs do.
+        const auto below = [](const Jump& j, double u) {
+            return j.b == j.a ? (j.a < u ? 1.0 : 0.0) : std::clamp((u - j.a) / (j.b - j.a), 0.0, 1.0);
+        };
         const auto share_below = [&](double u) {
             double mass = 0;
             for (const Jump& j : jumps)
-                mass += j.b == j.a ? (j.a < u ? 1.0 : 0.0) : std::clamp((u - j.a) / (j.b - j.a), 0.0, 1.0);
+                mass += below(j, u);
             return mass;
         };
 
+        // Each climb's shares of the bins, the counts, and the covariance of
+        // one climb's shares about the fair 1/B, all from the overlaps.
         const int bins = climbs >= 100 ? 20 : climbs >= 50 ? 10 : 5;
+        const auto size = static_cast<std::size_t>(bins);
+        std::vector<double> counts(size, 0.0);
+        std::vector<double> covariance(size * size, 0.0);
+        for (const Jump& j : jumps) {
+            std::vector<double> shares(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                shares[i] = below(j, (i + 1.0) / bins) - below(j, double(i) / bins);
+                counts[i] += shares[i];
+            }
+            for (std::size_t r = 0; r < size; ++r)
+                for (std::size_t c = 0; c < size; ++c)
+                    covariance[r * size + c] += (shares[r] * shares[c] - 1.0 / (bins * bins)) / climbs;
+        }
         double chi_square = 0;
-        for (int i = 0; i < bins; ++i) {
-            const double count = share_below((i + 1.0) / bins) - share_below(double(i) / bins);
+        for (const double count : counts) {
             const double expected = double(climbs) / bins;
             chi_square += (count - expected) * (count - expected) / expected;
         }
+        // Satterthwaite: c * chi-square(nu) with the mean and variance of the
+        // statistic's null law, from the traces of B times the covariance.
+        double trace = 0, trace_squared = 0;
+        for (std::size_t r = 0; r < size; ++r) {
+            trace += bins * covariance[r * size + r];
+            for (std::size_t c = 0; c < size; ++c)
+                trace_squared += bins * bins * covariance[r * size + c] * covariance[r * size + c];
+        }
+        const double freedom = trace * trace / trace_squared;
         const auto c = s.fairness.climbs();
         EXPECT_EQ(c.spread_bins, bins);
         EXPECT_NEAR(c.chi_square, chi_square, 1e-9 * chi_square);
-        EXPECT_NEAR(c.spread.p_value, regularized_gamma_q((bins - 1) / 2.0, chi_square / 2), 1e-12);
+        EXPECT_NEAR(c.spread_freedom, freedom, 1e-9 * freedom);
+        EXPECT_NEAR(c.spread.p_value,
+                    regularized_gamma_q(freedom / 2, chi_square / (2 * trace_squared / trace)), 1e-9);
 
         double mid_sum = 0;
         for (const Jump& j : jumps)
