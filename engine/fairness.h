@@ -2,7 +2,7 @@
 // Whether the session so far looks like a fair draw: the presses since the
 // last Reset or stored settings, tallied in a fixed few kilobytes however
 // many presses and climbs there are, and tested against the exact odds on
-// demand (a refresh costs O(sqrt(risky presses)) for the binomial test and
+// demand (a refresh costs at most some 10^5 steps for the binomial test and
 // O(percentile_bins) for the rest, never one step per press or climb).
 //
 // Two figures:
@@ -30,11 +30,13 @@
 // climb's shares are constant between its two end bins) and matches the
 // statistic's mean and variance with a scaled chi-square (Satterthwaite's
 // second-order correction). Where every climb falls in one bin, as long
-// climbs do, that is exactly the usual test. The
-// combined luck figure uses the middle of the jump (the mid-p percentile),
-// whose mean is exactly 1/2 under a fair draw, and whose spread is at most
-// that of a uniform, so the Irwin-Hall / normal law of the mean errs on the
-// same side.
+// climbs do, that is exactly the usual test.
+//
+// The combined luck figure uses the middle of the jump (the mid-p
+// percentile), whose mean is exactly 1/2 under a fair draw and whose spread
+// is at most that of a uniform; reading its mean against the law of the
+// mean of uniforms (Irwin-Hall, or its saddle point) errs, where the jumps
+// are wide, on the side of calling a session fair.
 //
 // Why chi-square on equal bins rather than Kolmogorov-Smirnov: on binned data
 // the KS statistic no longer has its distribution-free law, whereas the
