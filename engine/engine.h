@@ -9,13 +9,19 @@
 //   settings_editor.h  TSettingsEditor, the settings window's rules
 //   odds.h             TClimbOdds, how many presses a climb to the maximum takes
 //   climb.h            TClimbTracker, the climb in progress and the finished ones
+//   significance.h     the exact tests behind the fairness figures
+//   fairness.h         TSessionFairness, the session against the exact odds
+//   fairness_text.h    those figures in words
 
 #include "engine/climb.h"
+#include "engine/fairness.h"
+#include "engine/fairness_text.h"
 #include "engine/log.h"
 #include "engine/odds.h"
 #include "engine/press.h"
 #include "engine/random.h"
 #include "engine/settings_editor.h"
+#include "engine/significance.h"
 #include "engine/state.h"
 #include "engine/status.h"
 #include "engine/text.h"

@@ -1,0 +1,35 @@
+#pragma once
+// The fairness figures in the words the odds window shows, so that the
+// window only places them. UTF-8; numbers as plain decimals, percentages
+// with a space before the sign as everywhere else.
+
+#include "engine/fairness.h"
+
+#include <string>
+
+namespace korvex {
+
+struct TFairnessWords {
+    // "312 of 500 risky presses succeeded: 62.4 % against the rate's 67 %
+    // (335 expected)."
+    std::string presses;
+    // "A session as lopsided as this comes 1 time in 12 with a fair draw."
+    // Empty before the first risky press.
+    std::string presses_odds;
+    // How short the climbs were against fair ones, on average.
+    std::string luck;
+    // "Luck this far from the middle comes 3 times in 10 with a fair draw."
+    std::string luck_odds;
+    // Whether short and long climbs mix as a fair draw mixes them.
+    std::string spread;
+};
+
+TFairnessWords describe(const TSessionFairness& fairness);
+
+// "nearly every time", "7 times in 10", "1 time in 7", "1 time in 12",
+// "1 time in 3.2 × 10^12": how often a fair draw does at least this,
+// from the chance and its natural logarithm (which carries chances too
+// small for a double).
+std::string how_often(double chance, double log_chance);
+
+} // namespace korvex
