@@ -2,6 +2,10 @@
 
 #include "ui/ToolWindow.h"
 #include "ui/Unit1.h"
+#include "ui/UpDown.h"
+#include "ui/UpDownAccessible.h"
+#include "ui/log/LogView.h"
+#include "ui/log/LogViewAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QProgressBar>
@@ -60,6 +64,10 @@ QAccessibleInterface* interface_for(const QString& class_name, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Dialog);
     if (class_name == QLatin1String(QProgressBar::staticMetaObject.className()))
         return new DisplayBar(static_cast<QProgressBar*>(widget));
+    if (auto* log = qobject_cast<LogView*>(object))
+        return new LogViewAccessible(log);
+    if (auto* control = qobject_cast<UpDown*>(object))
+        return new UpDownAccessible(control);
     return nullptr;
 }
 

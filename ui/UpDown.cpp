@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,70 +15,10 @@
 #include <algorithm>
 
 namespace korvex::ui {
-namespace {
-
-class AccessibleUpDown final : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit AccessibleUpDown(UpDown* control) : QAccessibleWidget(control, QAccessible::SpinBox) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Name && control().accessibleName().isEmpty()) {
-            QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&control().buddy());
-            const QString name = field ? field->text(QAccessible::Name) : QString();
-            return name.isEmpty() ? QStringLiteral("up/down") : name + QStringLiteral(" up/down");
-        }
-        if (type == QAccessible::Value)
-            return QString::number(control().position());
-        return QAccessibleWidget::text(type);
-    }
-
-    QVariant currentValue() const override { return control().position(); }
-    void setCurrentValue(const QVariant& value) override { control().set_position(value.toInt()); }
-    QVariant maximumValue() const override { return control().maximum(); }
-    QVariant minimumValue() const override { return control().minimum(); }
-    QVariant minimumStepSize() const override { return 1; }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& name) override
-    {
-        if (name == increaseAction())
-            control().step(+1);
-        else if (name == decreaseAction())
-            control().step(-1);
-        else
-            QAccessibleWidget::doAction(name);
-    }
-
-private:
-    UpDown& control() const { return *static_cast<UpDown*>(widget()); }
-};
-
-QAccessibleInterface* accessible_for(const QString&, QObject* object)
-{
-    if (auto* control = qobject_cast<UpDown*>(object))
-        return new AccessibleUpDown(control);
-    return nullptr;
-}
-
-} // namespace
 
 UpDown::UpDown(QWidget* parent, QLineEdit& buddy, int minimum, int maximum)
     : QWidget(parent), buddy_(buddy), minimum_(minimum), maximum_(maximum), position_(minimum)
 {
-    static const bool accessible = (QAccessible::installFactory(accessible_for), true);
-    Q_UNUSED(accessible);
-
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setMouseTracking(true); // for the highlight of the arrow under the pointer

@@ -6,7 +6,7 @@
 #include "support/rendering.h"
 #include "support/shell_flow.h"
 #include "ui/Colors.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 #include "ui/RunView.h"
 #include "ui/Shell.h"
 

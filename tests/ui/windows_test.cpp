@@ -4,7 +4,7 @@
 #include "support/controls.h"
 #include "support/shell_flow.h"
 #include "ui/Colors.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 #include "ui/Shell.h"
 
 #include <QAccessible>
