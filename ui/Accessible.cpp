@@ -30,7 +30,9 @@ public:
             // Without a description of its own a widget tells its tooltip,
             // which on the main bar is the value already.
             const QString own = QAccessibleWidget::text(kind);
-            return own.isEmpty() || own == value ? value : value + QStringLiteral(", ") + own;
+            if (own.isEmpty() || own == value)
+                return value;
+            return value.isEmpty() ? own : value + QStringLiteral(", ") + own;
         }
         return QAccessibleWidget::text(kind);
     }
@@ -46,6 +48,9 @@ private:
     QString value_text() const
     {
         const auto* bar = static_cast<const QProgressBar*>(widget());
+        // A reset bar stands below its range and shows no value.
+        if (bar->value() < bar->minimum())
+            return QString();
         const int span = bar->maximum() - bar->minimum();
         const int percent = span > 0 ? (bar->value() - bar->minimum()) * 100 / span : 0;
         return QString::number(percent) + QLatin1Char('%');

@@ -558,6 +558,19 @@ private Q_SLOTS:
                     QVERIFY2(checked.contains(widget), qPrintable(widget->objectName()));
     }
 
+    // A reset bar stands below its range and shows no value; a reader is
+    // told none either, never a negative percentage.
+    void resetBarTellsNoValue()
+    {
+        bar()->setValue(40);
+        bar()->reset();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar());
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QVERIFY2(!iface->text(QAccessible::Description).contains(u'-'),
+                 qPrintable(iface->text(QAccessible::Description)));
+    }
+
     void closingTheMainWindowEndsTheProgram()
     {
         QTimer::singleShot(0, &form1(), [&] {
