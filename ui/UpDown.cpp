@@ -17,20 +17,22 @@
 namespace korvex::ui {
 
 UpDown::UpDown(QWidget* parent, QLineEdit& buddy, int minimum, int maximum)
-    : QWidget(parent), buddy_(buddy), minimum_(minimum), maximum_(maximum), position_(minimum)
+    : QWidget(parent), buddy_(&buddy), minimum_(minimum), maximum_(maximum), position_(minimum)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setMouseTracking(true); // for the highlight of the arrow under the pointer
     repeat_.setSingleShot(false);
     connect(&repeat_, &QTimer::timeout, this, &UpDown::repeat);
-    connect(&buddy_, &QLineEdit::textChanged, this, &UpDown::buddy_changed);
-    buddy_.installEventFilter(this);
+    connect(buddy_, &QLineEdit::textChanged, this, &UpDown::buddy_changed);
+    buddy_->installEventFilter(this);
 }
 
 int UpDown::position() const
 {
-    const std::optional<std::int32_t> shown = read_decimal(buddy_.text().toStdU16String());
+    if (!buddy_)
+        return position_;
+    const std::optional<std::int32_t> shown = read_decimal(buddy_->text().toStdU16String());
     return shown ? std::clamp<int>(*shown, minimum_, maximum_) : position_;
 }
 
@@ -38,8 +40,8 @@ void UpDown::set_position(int value)
 {
     position_ = std::clamp(value, minimum_, maximum_);
     const QString shown = QString::number(position_);
-    if (buddy_.text() != shown)
-        buddy_.setText(shown);
+    if (buddy_ && buddy_->text() != shown)
+        buddy_->setText(shown);
 }
 
 void UpDown::step(int steps)
@@ -169,10 +171,13 @@ void UpDown::wheel(const QWheelEvent& event)
     wheel_delta_ += event.angleDelta().y();
     const int notches = wheel_delta_ / QWheelEvent::DefaultDeltasPerStep;
     wheel_delta_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    // A style may name no modifier for faster steps; then there are none
+    // (testFlag of no flag would be true whenever no key is held).
     const auto faster = static_cast<Qt::KeyboardModifier>(
         style()->styleHint(QStyle::SH_SpinBox_StepModifier, nullptr, this));
+    const bool by_page = faster != Qt::NoModifier && (event.modifiers() & faster);
     if (notches != 0)
-        step(event.modifiers().testFlag(faster) ? notches * page_step : notches);
+        step(by_page ? notches * page_step : notches);
 }
 
 void UpDown::buddy_changed()
@@ -184,7 +189,7 @@ void UpDown::buddy_changed()
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &buddy_ || !isEnabled())
+    if (!buddy_ || watched != buddy_.data() || !isEnabled())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::Wheel) {
         wheel(*static_cast<QWheelEvent*>(event));

@@ -22,7 +22,9 @@ void* UpDownAccessible::interface_cast(QAccessible::InterfaceType type)
 QString UpDownAccessible::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Name && control().accessibleName().isEmpty()) {
-        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&control().buddy());
+        QAccessibleInterface* field = control().buddy()
+                                          ? QAccessible::queryAccessibleInterface(control().buddy())
+                                          : nullptr;
         const QString name = field ? field->text(QAccessible::Name) : QString();
         return name.isEmpty() ? QStringLiteral("up/down") : name + QStringLiteral(" up/down");
     }
