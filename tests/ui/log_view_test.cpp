@@ -408,6 +408,10 @@ private Q_SLOTS:
         QCOMPARE(map.top_of(maximum), last_top);
         QCOMPARE(map.value_of(last_top + 1), maximum);
         QCOMPARE(map.value_of(-1), 0);
+        // A page of 40 rows is 40 steps while steps are lines, fewer but at
+        // least one past that.
+        const int page = map.steps_for(40);
+        QVERIFY(map.exact() ? page == 40 : page >= 1 && page < 40);
         qint64 before = -1;
         for (const int value : {1, maximum / 3, maximum / 2, maximum - 1, maximum}) {
             if (value < 1 || value > maximum)

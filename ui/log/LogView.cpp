@@ -189,7 +189,7 @@ void LogView::update_scroll_bars()
     QScrollBar* vertical = verticalScrollBar();
     moving_bar_ = true;
     vertical->setSingleStep(1);
-    vertical->setPageStep(std::max(bar_map_.value_of(full_rows_), 1));
+    vertical->setPageStep(bar_map_.steps_for(full_rows_));
     vertical->setRange(0, bar_map_.maximum());
     vertical->setValue(bar_map_.value_of(top_));
     moving_bar_ = false;

@@ -33,6 +33,12 @@ public:
             return last_top_;
         return std::int64_t{value} << shift_;
     }
+    // How many steps of the bar `lines` lines take, at least one: a page.
+    constexpr int steps_for(std::int64_t lines) const
+    {
+        const std::int64_t steps = ceil_shift(lines < 1 ? 1 : lines);
+        return static_cast<int>(steps > limit ? limit : steps);
+    }
     // Whether a step of the bar is one line.
     constexpr bool exact() const { return shift_ == 0; }
 
