@@ -189,7 +189,11 @@ void UpDown::buddy_changed()
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!buddy_ || watched != buddy_.data() || !isEnabled())
+    // Only the wheel and keys matter, and the type is asked first: the field
+    // sends other events while it is being destroyed, when it is no longer a
+    // QLineEdit for the QPointer to hand out.
+    const bool input = event->type() == QEvent::Wheel || event->type() == QEvent::KeyPress;
+    if (!input || watched != buddy_.data() || !isEnabled())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::Wheel) {
         wheel(*static_cast<QWheelEvent*>(event));
