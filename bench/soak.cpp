@@ -8,7 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_soak [presses]
 
 #include "resident_memory.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 #include "ui/Shell.h"
 
 #include <QApplication>

@@ -26,7 +26,7 @@
 #include <QToolButton>
 
 #include "engine/press.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 #include "ui/RunView.h"
 
 #include <algorithm>

@@ -2,6 +2,10 @@
 
 #include "ui/ToolWindow.h"
 #include "ui/Unit1.h"
+#include "ui/UpDown.h"
+#include "ui/UpDownAccessible.h"
+#include "ui/log/LogView.h"
+#include "ui/log/LogViewAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QProgressBar>
@@ -26,7 +30,9 @@ public:
             // Without a description of its own a widget tells its tooltip,
             // which on the main bar is the value already.
             const QString own = QAccessibleWidget::text(kind);
-            return own.isEmpty() || own == value ? value : value + QStringLiteral(", ") + own;
+            if (own.isEmpty() || own == value)
+                return value;
+            return value.isEmpty() ? own : value + QStringLiteral(", ") + own;
         }
         return QAccessibleWidget::text(kind);
     }
@@ -42,6 +48,9 @@ private:
     QString value_text() const
     {
         const auto* bar = static_cast<const QProgressBar*>(widget());
+        // A reset bar stands below its range and shows no value.
+        if (bar->value() < bar->minimum())
+            return QString();
         const int span = bar->maximum() - bar->minimum();
         const int percent = span > 0 ? (bar->value() - bar->minimum()) * 100 / span : 0;
         return QString::number(percent) + QLatin1Char('%');
@@ -60,6 +69,10 @@ QAccessibleInterface* interface_for(const QString& class_name, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Dialog);
     if (class_name == QLatin1String(QProgressBar::staticMetaObject.className()))
         return new DisplayBar(static_cast<QProgressBar*>(widget));
+    if (auto* log = qobject_cast<LogView*>(object))
+        return new LogViewAccessible(log);
+    if (auto* control = qobject_cast<UpDown*>(object))
+        return new UpDownAccessible(control);
     return nullptr;
 }
 

@@ -12,11 +12,11 @@ AppShell::AppShell(TRandom& random)
 {
     ui::apply_look(); // the title, style, font and icon every window takes on
     form1_ = std::make_unique<TForm1>(random);
-    form2_ = std::make_unique<TForm2>(form1_->state(), form1_.get());
-    form3_ = std::make_unique<TForm3>(form1_->state(), form1_.get());
+    form2_ = new TForm2(form1_->state(), form1_.get());
+    form3_ = new TForm3(form1_->state(), form1_.get());
     climbs_ = std::make_unique<TClimbTracker>(form1_->state());
-    QObject::connect(form1_.get(), &TForm1::statusRequested, form2_.get(), &TForm2::present);
-    QObject::connect(form1_.get(), &TForm1::settingsRequested, form3_.get(), &TForm3::present);
+    QObject::connect(form1_.get(), &TForm1::statusRequested, form2_, &TForm2::present);
+    QObject::connect(form1_.get(), &TForm1::settingsRequested, form3_, &TForm3::present);
 
     // The climb count follows every press, stored settings and Reset, and
     // the odds window shows it while open.
@@ -24,11 +24,11 @@ AppShell::AppShell(TRandom& random)
         climbs_->press(before, form1_->state());
         refresh_odds();
     });
-    QObject::connect(form3_.get(), &TForm3::settingsStored, form1_.get(), [this] {
+    QObject::connect(form3_, &TForm3::settingsStored, form1_.get(), [this] {
         climbs_->settings_stored(form1_->state());
         refresh_odds();
     });
-    QObject::connect(form2_.get(), &TForm2::countersReset, form1_.get(), [this] {
+    QObject::connect(form2_, &TForm2::countersReset, form1_.get(), [this] {
         climbs_->reset();
         refresh_odds();
     });
@@ -36,12 +36,14 @@ AppShell::AppShell(TRandom& random)
                      [this] { Action_OddsExecute(); });
 }
 
-AppShell::~AppShell() = default;
+// The windows go first, the tool windows with the main one, while the
+// climb tracker the odds window reads is still there.
+AppShell::~AppShell() { form1_.reset(); }
 
 void AppShell::Action_OddsExecute()
 {
     if (!form4_)
-        form4_ = std::make_unique<TForm4>(form1_->state(), *climbs_, form1_.get());
+        form4_ = new TForm4(form1_->state(), *climbs_, form1_.get());
     form4_->present();
 }
 

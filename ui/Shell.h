@@ -10,7 +10,8 @@
 //   ui/Status    TForm2, the status snapshot
 //   ui/Settings  TForm3, the settings fields (rules in TSettingsEditor)
 //   ui/Odds      TForm4, the odds of a climb; built when first opened
-//   ui/LogView   the main log: every line, two bytes a press (TLogSink)
+//   ui/log/      the main log: its view, layouts, selection and reader
+//                interface over engine/log_history (two bytes a press)
 //   ui/RunView   the status report's text view (TLogSink)
 
 #include "engine/climb.h"
@@ -35,20 +36,20 @@ public:
     TForm2& form2() { return *form2_; }
     TForm3& form3() { return *form3_; }
     // Null until the odds window is first opened.
-    TForm4* form4() { return form4_.get(); }
+    TForm4* form4() { return form4_; }
     const TClimbTracker& climbs() const { return *climbs_; }
 
     int run();
 
 private:
     // Made in the constructor's body, after the look they all use is applied.
+    // The shell owns the main window; the main window owns the tool windows,
+    // as their Qt parent, and takes them with it.
     std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<TForm2> form2_;
-    std::unique_ptr<TForm3> form3_;
+    TForm2* form2_ = nullptr;
+    TForm3* form3_ = nullptr;
+    TForm4* form4_ = nullptr; // built when first opened
     std::unique_ptr<TClimbTracker> climbs_;
-    // Built when first opened; after the window it is a child of, so it goes
-    // first at exit.
-    std::unique_ptr<TForm4> form4_;
 
     void Action_OddsExecute();
     void refresh_odds();

@@ -5,7 +5,7 @@
 #include "ui/Keys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 
 #include "korvex/version.h"
 
@@ -34,15 +34,15 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Enchant Simulator"),
                                    QRect(6, 3, 507, 210));
 
-    RichEdit1 = new ui::LogView(GroupBox1);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(10, 17, 487, 165);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setLayoutDirection(Qt::LeftToRight);
-    RichEdit1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    RichEdit1->setFocusPolicy(Qt::StrongFocus);
-    RichEdit1->installEventFilter(this);
+    log_view_ = new ui::LogView(GroupBox1);
+    log_view_->setObjectName(QStringLiteral("RichEdit1"));
+    log_view_->setGeometry(10, 17, 487, 165);
+    log_view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log_view_->setLayoutDirection(Qt::LeftToRight);
+    log_view_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    log_view_->setFocusPolicy(Qt::StrongFocus);
+    log_view_->installEventFilter(this);
 
     ProgressBar1 = ui::small_progress_bar(GroupBox1, "ProgressBar1", QRect(10, 192, 77, 10));
 
@@ -62,8 +62,8 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
 
     // For screen readers; the buttons read their captions. The bar keeps its
     // tooltip, the percentage, as its description.
-    RichEdit1->setAccessibleName(QStringLiteral("Enchant log"));
-    RichEdit1->setAccessibleDescription(QStringLiteral("Press Enter or Space to enchant"));
+    log_view_->setAccessibleName(QStringLiteral("Enchant log"));
+    log_view_->setAccessibleDescription(QStringLiteral("Press Enter or Space to enchant"));
     ProgressBar1->setAccessibleName(QStringLiteral("Progress to the maximum level"));
 
     connect(Btn_Enchant, &QToolButton::clicked, this, &TForm1::Btn_EnchantClick);
@@ -89,27 +89,27 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     Action_Odds->setShortcutContext(Qt::WindowShortcut);
     Action_Odds->setShortcutVisibleInContextMenu(true);
     addAction(Action_Odds);
-    RichEdit1->addAction(Action_Odds);
+    log_view_->addAction(Action_Odds);
     ProgressBar1->addAction(Action_Odds);
     ProgressBar1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(Action_Odds, &QAction::triggered, this, &TForm1::oddsRequested);
 
-    setFocusProxy(RichEdit1);
+    setFocusProxy(log_view_);
     FormCreate();
     ui::centre_on_screen(*this);
 }
 
 void TForm1::FormCreate()
 {
-    QPalette palette = RichEdit1->palette();
+    QPalette palette = log_view_->palette();
     palette.setColor(QPalette::Base, ui::qcolor(colors::log_background));
     palette.setColor(QPalette::Text, ui::qcolor(colors::gray));
-    RichEdit1->setPalette(palette);
+    log_view_->setPalette(palette);
 
     // state_ starts from its defaults as a member.
     show_progress(0);
     state_.opening_text_shown = true;
-    entrancemsg(*RichEdit1);
+    entrancemsg(*log_view_);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -122,9 +122,9 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(GroupBox1),
-                            static_cast<QWidget*>(RichEdit1), static_cast<QWidget*>(ProgressBar1)})
+                            static_cast<QWidget*>(log_view_), static_cast<QWidget*>(ProgressBar1)})
         ui::use_custom_pointer(*widget);
-    RichEdit1->setFocus();
+    log_view_->setFocus();
 }
 
 void TForm1::show_progress(int percent)
@@ -137,11 +137,11 @@ void TForm1::show_progress(int percent)
 void TForm1::Btn_EnchantClick()
 {
     const quint16 before = state_.enchant_level;
-    show_progress(enchant_press(state_, *RichEdit1, random_));
+    show_progress(enchant_press(state_, *log_view_, random_));
     Q_EMIT pressed(before);
 }
 
-void TForm1::Btn_ClearClick() { RichEdit1->clear_log(); }
+void TForm1::Btn_ClearClick() { log_view_->clear_log(); }
 
 void TForm1::Btn_ExitClick() { close(); }
 
@@ -155,7 +155,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RichEdit1 && event->type() == QEvent::KeyPress)
+    if (watched == log_view_ && event->type() == QEvent::KeyPress)
         return RichEdit1KeyPress(*static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }

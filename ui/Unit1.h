@@ -54,7 +54,7 @@ private:
     TRandom& random_;
     TEnchantState state_;
     QGroupBox* GroupBox1;
-    ui::LogView* RichEdit1;
+    ui::LogView* log_view_; // the log, "RichEdit1" to find it by
     QProgressBar* ProgressBar1;
     QToolButton* Btn_Enchant;
     QToolButton* Btn_Clear;

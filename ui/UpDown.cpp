@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,82 +15,24 @@
 #include <algorithm>
 
 namespace korvex::ui {
-namespace {
-
-class AccessibleUpDown final : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit AccessibleUpDown(UpDown* control) : QAccessibleWidget(control, QAccessible::SpinBox) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Name && control().accessibleName().isEmpty()) {
-            QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&control().buddy());
-            const QString name = field ? field->text(QAccessible::Name) : QString();
-            return name.isEmpty() ? QStringLiteral("up/down") : name + QStringLiteral(" up/down");
-        }
-        if (type == QAccessible::Value)
-            return QString::number(control().position());
-        return QAccessibleWidget::text(type);
-    }
-
-    QVariant currentValue() const override { return control().position(); }
-    void setCurrentValue(const QVariant& value) override { control().set_position(value.toInt()); }
-    QVariant maximumValue() const override { return control().maximum(); }
-    QVariant minimumValue() const override { return control().minimum(); }
-    QVariant minimumStepSize() const override { return 1; }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& name) override
-    {
-        if (name == increaseAction())
-            control().step(+1);
-        else if (name == decreaseAction())
-            control().step(-1);
-        else
-            QAccessibleWidget::doAction(name);
-    }
-
-private:
-    UpDown& control() const { return *static_cast<UpDown*>(widget()); }
-};
-
-QAccessibleInterface* accessible_for(const QString&, QObject* object)
-{
-    if (auto* control = qobject_cast<UpDown*>(object))
-        return new AccessibleUpDown(control);
-    return nullptr;
-}
-
-} // namespace
 
 UpDown::UpDown(QWidget* parent, QLineEdit& buddy, int minimum, int maximum)
-    : QWidget(parent), buddy_(buddy), minimum_(minimum), maximum_(maximum), position_(minimum)
+    : QWidget(parent), buddy_(&buddy), minimum_(minimum), maximum_(maximum), position_(minimum)
 {
-    static const bool accessible = (QAccessible::installFactory(accessible_for), true);
-    Q_UNUSED(accessible);
-
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setMouseTracking(true); // for the highlight of the arrow under the pointer
     repeat_.setSingleShot(false);
     connect(&repeat_, &QTimer::timeout, this, &UpDown::repeat);
-    connect(&buddy_, &QLineEdit::textChanged, this, &UpDown::buddy_changed);
-    buddy_.installEventFilter(this);
+    connect(buddy_, &QLineEdit::textChanged, this, &UpDown::buddy_changed);
+    buddy_->installEventFilter(this);
 }
 
 int UpDown::position() const
 {
-    const std::optional<std::int32_t> shown = read_decimal(buddy_.text().toStdU16String());
+    if (!buddy_)
+        return position_;
+    const std::optional<std::int32_t> shown = read_decimal(buddy_->text().toStdU16String());
     return shown ? std::clamp<int>(*shown, minimum_, maximum_) : position_;
 }
 
@@ -99,8 +40,8 @@ void UpDown::set_position(int value)
 {
     position_ = std::clamp(value, minimum_, maximum_);
     const QString shown = QString::number(position_);
-    if (buddy_.text() != shown)
-        buddy_.setText(shown);
+    if (buddy_ && buddy_->text() != shown)
+        buddy_->setText(shown);
 }
 
 void UpDown::step(int steps)
@@ -230,10 +171,13 @@ void UpDown::wheel(const QWheelEvent& event)
     wheel_delta_ += event.angleDelta().y();
     const int notches = wheel_delta_ / QWheelEvent::DefaultDeltasPerStep;
     wheel_delta_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    // A style may name no modifier for faster steps; then there are none
+    // (testFlag of no flag would be true whenever no key is held).
     const auto faster = static_cast<Qt::KeyboardModifier>(
         style()->styleHint(QStyle::SH_SpinBox_StepModifier, nullptr, this));
+    const bool by_page = faster != Qt::NoModifier && (event.modifiers() & faster);
     if (notches != 0)
-        step(event.modifiers().testFlag(faster) ? notches * page_step : notches);
+        step(by_page ? notches * page_step : notches);
 }
 
 void UpDown::buddy_changed()
@@ -245,7 +189,11 @@ void UpDown::buddy_changed()
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &buddy_ || !isEnabled())
+    // Only the wheel and keys matter, and the type is asked first: the field
+    // sends other events while it is being destroyed, when it is no longer a
+    // QLineEdit for the QPointer to hand out.
+    const bool input = event->type() == QEvent::Wheel || event->type() == QEvent::KeyPress;
+    if (!input || watched != buddy_.data() || !isEnabled())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::Wheel) {
         wheel(*static_cast<QWheelEvent*>(event));

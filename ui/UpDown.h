@@ -8,10 +8,10 @@
 // Screen readers meet a spin box with its value, range and increase and
 // decrease actions, named after its field: "<field's name> up/down".
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
-class QLineEdit;
 
 namespace korvex::ui {
 
@@ -23,7 +23,8 @@ public:
 
     UpDown(QWidget* parent, QLineEdit& buddy, int minimum, int maximum);
 
-    QLineEdit& buddy() const { return buddy_; }
+    // Null once the field is gone; the control then keeps its last position.
+    QLineEdit* buddy() const { return buddy_; }
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
 
@@ -56,7 +57,7 @@ private:
     void wheel(const QWheelEvent& event);
     void buddy_changed();
 
-    QLineEdit& buddy_;
+    QPointer<QLineEdit> buddy_;
     int minimum_;
     int maximum_;
     int position_;

@@ -6,9 +6,10 @@
 #include "support/rendering.h"
 #include "support/shell_flow.h"
 #include "ui/Colors.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 #include "ui/RunView.h"
 #include "ui/Shell.h"
+#include "ui/log/ScrollBarMap.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -33,6 +34,8 @@ QString line(int n)
 }
 
 enum class Way { keys_up, page_up, ctrl_home, home, wheel_up, scroll_bar };
+enum class Selecting { drag, double_click, triple_click, shift_keys, select_all, menu_select_all };
+enum class ThirdClick { in_time, too_late, too_far };
 
 class LogViewFlows : public QObject, tests::ShellFlow {
     Q_OBJECT
@@ -258,6 +261,166 @@ private Q_SLOTS:
         lines.append(QString());
         QCOMPARE(clipboard->text(), lines.join(QLatin1Char('\n')));
         QCOMPARE(form1().state().total_count, 30); // no key pressed Enchant
+    }
+
+    void selectionIsOfferedForMiddleClick_data()
+    {
+        QTest::addColumn<Selecting>("way");
+        QTest::newRow("drag") << Selecting::drag;
+        QTest::newRow("double click") << Selecting::double_click;
+        QTest::newRow("triple click") << Selecting::triple_click;
+        QTest::newRow("Shift+keys") << Selecting::shift_keys;
+        QTest::newRow("Ctrl+A") << Selecting::select_all;
+        QTest::newRow("menu's Select All") << Selecting::menu_select_all;
+    }
+    // However the user selects, the selection is what a middle click pastes
+    // (on X11; kept by the view everywhere); Clear takes the offer back.
+    void selectionIsOfferedForMiddleClick()
+    {
+        QFETCH(Selecting, way);
+        fill(10);
+        QTest::keyClick(log(), Qt::Key_Home, Qt::ControlModifier);
+        QWidget* viewport = log()->viewport();
+        switch (way) {
+        case Selecting::drag:
+            QTest::mousePress(viewport, Qt::LeftButton, {}, at({1, 5}));
+            QTest::mouseMove(viewport, at({3, 12}));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, at({3, 12}));
+            break;
+        case Selecting::double_click:
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at({2, 9}));
+            break;
+        case Selecting::triple_click:
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at({2, 9}));
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at({2, 9}));
+            break;
+        case Selecting::shift_keys:
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at({1, 0}));
+            QTest::keyClick(log(), Qt::Key_Down, Qt::ShiftModifier);
+            QTest::keyClick(log(), Qt::Key_End, Qt::ShiftModifier);
+            break;
+        case Selecting::select_all: QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier); break;
+        case Selecting::menu_select_all: {
+            const std::unique_ptr<QMenu> menu(log()->create_context_menu(nullptr));
+            menu->findChild<QAction*>(QStringLiteral("select-all"))->trigger();
+            break;
+        }
+        }
+        QVERIFY(log()->has_selection());
+        QVERIFY(log()->primary_selection().offering());
+        QCOMPARE(log()->primary_selection().offered_text(), log()->selected_text());
+
+        // Lines written later leave the offered text as it was.
+        const QString offered = log()->primary_selection().offered_text();
+        fill(3);
+        QCOMPARE(log()->primary_selection().offered_text(), offered);
+        click_clear();
+        QVERIFY(!log()->primary_selection().offering());
+    }
+
+    // Clear in the middle of a drag or between a double and a third click
+    // ends them: the next move or click selects nothing the user did not.
+    void clearEndsADragAndAPendingThirdClick()
+    {
+        fill(20);
+        QWidget* viewport = log()->viewport();
+        const QPoint start = at({log()->first_visible_line() + 1, 5});
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        click_clear();
+        fill(5);
+        QTest::mouseMove(viewport, at({3, 12}));
+        QVERIFY2(!log()->has_selection(), qPrintable(log()->selected_text()));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at({3, 12}));
+        QVERIFY(!log()->has_selection());
+
+        const QPoint word = at({2, 9});
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, word);
+        QCOMPARE(log()->selected_text(), QStringLiteral("Bow"));
+        click_clear();
+        fill(5);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, word);
+        QVERIFY2(!log()->has_selection(), qPrintable(log()->selected_text()));
+    }
+
+    void thirdClickTakesTheLine_data()
+    {
+        QTest::addColumn<ThirdClick>("click");
+        QTest::addColumn<bool>("line");
+        QTest::newRow("in time, in place") << ThirdClick::in_time << true;
+        QTest::newRow("after the double-click interval") << ThirdClick::too_late << false;
+        QTest::newRow("a drag distance away") << ThirdClick::too_far << false;
+    }
+    // Timed by the clicks' own timestamps, which QTest advances by the delay
+    // it is given: no test waits, and no slow machine turns the third click
+    // into a plain one.
+    void thirdClickTakesTheLine()
+    {
+        QFETCH(ThirdClick, click);
+        QFETCH(bool, line);
+        fill(10);
+        QWidget* viewport = log()->viewport();
+        const Position word{log()->first_visible_line() + 2, 9};
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at(word));
+        QCOMPARE(log()->selected_text(), QStringLiteral("Bow"));
+        const int interval = QApplication::doubleClickInterval();
+        const QPoint far(QApplication::startDragDistance(), 0);
+        switch (click) {
+        case ThirdClick::in_time: QTest::mouseClick(viewport, Qt::LeftButton, {}, at(word)); break;
+        case ThirdClick::too_late:
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at(word), interval + 1);
+            break;
+        case ThirdClick::too_far:
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at(word) + far);
+            break;
+        }
+        if (line)
+            QCOMPARE(log()->selected_text(), log()->line_text(word.line) + QLatin1Char('\n'));
+        else
+            QVERIFY2(!log()->has_selection(), qPrintable(log()->selected_text()));
+    }
+
+    void scrollBarMapsEveryLine_data()
+    {
+        QTest::addColumn<qint64>("last_top");
+        const qint64 int_max = std::numeric_limits<int>::max();
+        QTest::newRow("none") << qint64{0};
+        QTest::newRow("a page") << qint64{100};
+        QTest::newRow("int's top") << int_max;
+        QTest::newRow("one past int") << int_max + 1;
+        QTest::newRow("2^40 and some") << (qint64{1} << 40) + 3;
+        QTest::newRow("2^62") << (qint64{1} << 62);
+    }
+    // The top line is 64-bit, the scroll bar an int: both ends map exactly,
+    // every bar value maps to a line and back, and lines go down the bar in
+    // order.
+    void scrollBarMapsEveryLine()
+    {
+        QFETCH(qint64, last_top);
+        const ui::ScrollBarMap map(last_top);
+        const int maximum = map.maximum();
+        QVERIFY(maximum >= 0);
+        QCOMPARE(map.exact(), last_top <= std::numeric_limits<int>::max());
+        if (map.exact())
+            QCOMPARE(qint64{maximum}, last_top);
+        QCOMPARE(map.value_of(0), 0);
+        QCOMPARE(map.top_of(0), qint64{0});
+        QCOMPARE(map.value_of(last_top), maximum);
+        QCOMPARE(map.top_of(maximum), last_top);
+        QCOMPARE(map.value_of(last_top + 1), maximum);
+        QCOMPARE(map.value_of(-1), 0);
+        // A page of 40 rows is 40 steps while steps are lines, fewer but at
+        // least one past that.
+        const int page = map.steps_for(40);
+        QVERIFY(map.exact() ? page == 40 : page >= 1 && page < 40);
+        qint64 before = -1;
+        for (const int value : {1, maximum / 3, maximum / 2, maximum - 1, maximum}) {
+            if (value < 1 || value > maximum)
+                continue;
+            const qint64 top = map.top_of(value);
+            QCOMPARE(map.value_of(top), value);
+            QVERIFY(top > before && top <= last_top);
+            before = top;
+        }
     }
 
     void contextMenuEntries()

@@ -8,7 +8,7 @@
 #include "support/rendering.h"
 #include "support/shell_flow.h"
 #include "ui/GroupFrame.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 #include "ui/Shell.h"
 
 #include <QAccessible>

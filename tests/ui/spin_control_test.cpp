@@ -3,11 +3,13 @@
 
 #include "support/scripted_random.h"
 #include "ui/Shell.h"
+#include "ui/UpDown.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QToolButton>
 #include <QtTest>
@@ -20,6 +22,18 @@ Q_DECLARE_METATYPE(Input)
 namespace {
 
 using namespace korvex;
+
+// A style that names no key for faster steps, as some platforms' do.
+class NoStepModifierStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_SpinBox_StepModifier)
+            return Qt::NoModifier;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 class SpinControl : public QObject {
     Q_OBJECT
@@ -106,6 +120,44 @@ private Q_SLOTS:
         // preview follows.
         QCOMPARE(shell->form3().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(),
                  result.toInt());
+    }
+
+    void wheelWithoutAStepModifier_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("held");
+        QTest::newRow("no key") << Qt::KeyboardModifiers();
+        QTest::newRow("Ctrl") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+    // Where the style names no key for faster steps, every notch is one step.
+    void wheelWithoutAStepModifier()
+    {
+        QFETCH(Qt::KeyboardModifiers, held);
+        auto* style = new NoStepModifierStyle;
+        style->setParent(updown);
+        updown->setStyle(style);
+        wheel(updown, 120, held);
+        QCOMPARE(edit2->text(), QStringLiteral("68"));
+        wheel(edit2, -120, held);
+        QCOMPARE(edit2->text(), QStringLiteral("67"));
+    }
+
+    // A control outlives its field safely: it keeps its last position and
+    // steps nothing.
+    void fieldDeletedFirst()
+    {
+        QWidget window;
+        auto* field = new QLineEdit(QStringLiteral("5"), &window);
+        auto* control = new ui::UpDown(&window, *field, 0, 10);
+        control->step(+1);
+        QCOMPARE(field->text(), QStringLiteral("6"));
+        delete field;
+        QCOMPARE(control->buddy(), nullptr);
+        control->step(+1);
+        wheel(control, 120);
+        QVERIFY(control->position() >= 0 && control->position() <= 10);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("up/down"));
     }
 
     // Held, an arrow steps once at once, then repeats until let go.

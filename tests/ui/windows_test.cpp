@@ -4,7 +4,7 @@
 #include "support/controls.h"
 #include "support/shell_flow.h"
 #include "ui/Colors.h"
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 #include "ui/Shell.h"
 
 #include <QAccessible>
@@ -556,6 +556,19 @@ private Q_SLOTS:
                      qobject_cast<QProgressBar*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
                      qobject_cast<ui::LogView*>(widget)))
                     QVERIFY2(checked.contains(widget), qPrintable(widget->objectName()));
+    }
+
+    // A reset bar stands below its range and shows no value; a reader is
+    // told none either, never a negative percentage.
+    void resetBarTellsNoValue()
+    {
+        bar()->setValue(40);
+        bar()->reset();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar());
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QVERIFY2(!iface->text(QAccessible::Description).contains(u'-'),
+                 qPrintable(iface->text(QAccessible::Description)));
     }
 
     void closingTheMainWindowEndsTheProgram()
