@@ -20,13 +20,19 @@
 //  - The status Reset forgets the finished climbs; the climb in progress
 //    goes on, as its settings did not change.
 //  - With a maximum of 0 there is nothing to climb and nothing is counted.
-// Memory stays a handful of numbers however many presses are made.
+// Every finished climb is kept too, for export: its presses, the
+// crystallizations on the way (the failed presses, each sending the item
+// back to +0) and the item's name when it finished, in 24 bytes a climb.
+// Memory otherwise stays a handful of numbers however many presses are made.
 
 #include "engine/odds.h"
 #include "engine/state.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace korvex {
 
@@ -56,10 +62,31 @@ public:
     };
     const TFinished& finished() const { return finished_; }
 
+    // The finished climbs since the last Reset or stored settings, oldest
+    // first, numbered from 1; all were made with params().
+    struct TRecord {
+        std::uint64_t number = 0;
+        std::uint64_t presses = 0;
+        std::uint64_t crystallizations = 0;
+        std::u16string_view item; // valid until the next reset or stored settings
+    };
+    std::size_t recorded() const { return records_.size(); }
+    TRecord record(std::size_t index) const;
+
 private:
+    struct Kept {
+        std::uint64_t presses;
+        std::uint64_t crystallizations;
+        std::uint32_t item; // into names_
+    };
+    void forget_finished();
+
     TClimbParams params_;
     std::optional<std::uint64_t> current_;
+    std::uint64_t current_crystallizations_ = 0;
     TFinished finished_;
+    std::vector<Kept> records_;
+    std::vector<std::u16string> names_; // each item name of records_ once
 };
 
 } // namespace korvex

@@ -50,6 +50,7 @@ void TLogHistory::clear_log()
     open_.clear();
     names_.clear();
     name_changes_.clear();
+    ++clears_;
 }
 
 void TLogHistory::push_line(std::uint32_t bits)
@@ -139,6 +140,17 @@ std::optional<std::uint64_t> TLogHistory::width_key(std::int64_t line) const
     if (bits & free_bit)
         return std::nullopt;
     return std::uint64_t{name_index(line)} << 24 | bits;
+}
+
+std::optional<TPressLine> TLogHistory::press_line(std::int64_t line) const
+{
+    if (line < 0 || line >= static_cast<std::int64_t>(lines_.size()))
+        return std::nullopt;
+    const std::uint32_t bits = bits_of(line);
+    if (bits & free_bit)
+        return std::nullopt;
+    return TPressLine{static_cast<TPressLine::Kind>(bits >> 16 & 0xFF),
+                      static_cast<std::uint16_t>(bits & 0xFFFF)};
 }
 
 std::size_t TLogHistory::stored_bytes() const

@@ -38,6 +38,12 @@ public:
     std::optional<std::uint64_t> width_key(std::int64_t line) const;
     // What the history takes in memory.
     std::size_t stored_bytes() const;
+    // A finished press line's kind and level; nothing for free-form lines
+    // and the open last line.
+    std::optional<TPressLine> press_line(std::int64_t line) const;
+    // How many times the history was cleared: line numbers and width keys
+    // from before a clear mean other lines after it.
+    std::uint64_t clears() const { return clears_; }
 
 private:
     // One line in two bytes: a press line's kind in the top three bits and
@@ -64,6 +70,7 @@ private:
     std::vector<TLogRun> open_;                    // the last line, still being written
     std::vector<std::u16string> names_;            // each item name once
     std::vector<NameFrom> name_changes_;           // which name press lines use, by line
+    std::uint64_t clears_ = 0;
 };
 
 } // namespace korvex

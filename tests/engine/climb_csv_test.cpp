@@ -1,0 +1,140 @@
+// The finished climbs as CSV, read back by a reader of RFC 4180 written out
+// here: the rows are the climbs the tracker saw, with their presses,
+// crystallizations, percentile and settings, and a name with commas, quotes
+// and line breaks comes back whole.
+
+#include "engine/climb_csv.h"
+#include "engine/odds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+using Row = std::vector<std::string>;
+
+// RFC 4180: records end in CRLF, a quoted field may hold anything, "" is a quote.
+std::vector<Row> read_csv(const std::string& text)
+{
+    std::vector<Row> rows;
+    Row row;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field.push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field.push_back(c);
+            }
+        } else if (c == '"') {
+            EXPECT_TRUE(field.empty()) << "a quote inside an unquoted field";
+            quoted = true;
+        } else if (c == ',') {
+            row.push_back(field);
+            field.clear();
+        } else if (c == '\r') {
+            EXPECT_EQ(text[i + 1], '\n');
+            ++i;
+            row.push_back(field);
+            field.clear();
+            rows.push_back(row);
+            row.clear();
+        } else {
+            EXPECT_NE(c, '\n') << "a bare line feed";
+            field.push_back(c);
+        }
+    }
+    EXPECT_TRUE(row.empty() && field.empty()) << "no CRLF after the last record";
+    return rows;
+}
+
+std::string export_csv(const TClimbTracker& tracker)
+{
+    std::string bytes;
+    EXPECT_TRUE(write_climbs_csv(tracker, [&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    }));
+    return bytes;
+}
+
+// Plays presses by hand: true a success, false a failure.
+void play(TEnchantState& state, TClimbTracker& tracker, const std::vector<bool>& presses)
+{
+    for (const bool success : presses) {
+        const std::uint16_t before = state.enchant_level;
+        state.enchant_level =
+            before >= state.max_enchant || !success ? 0 : static_cast<std::uint16_t>(before + 1);
+        tracker.press(before, state);
+    }
+}
+
+const Row header{"climb", "presses", "crystallizations", "percentile", "item", "rate",
+                 "safe",  "max"};
+
+TEST(ClimbCsv, ReadsBackAsTheClimbsSinceTheLastReset)
+{
+    TEnchantState state;
+    state.enchant_rate = 50;
+    state.safe_enchant = 1;
+    state.max_enchant = 3;
+    TClimbTracker tracker(state);
+    EXPECT_EQ(read_csv(export_csv(tracker)), std::vector<Row>{header});
+
+    play(state, tracker, {true, true, true, false}); // 3 presses, then one at the maximum
+    tracker.reset();
+    state.item_name = u"Bow, \"the\" best\r\nof all";
+    play(state, tracker, {true, false, true, true, false, true, true, true, false});
+    state.item_name = u"Ax\u00e9";
+    play(state, tracker, {true, true, true});
+
+    const TClimbOdds odds(tracker.params());
+    const auto percentile = [&](double presses) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", odds.chance_within(presses) * 100);
+        return std::string(text);
+    };
+    const std::vector<Row> expected{
+        header,
+        {"1", "8", "2", percentile(8), "Bow, \"the\" best\r\nof all", "50", "1", "3"},
+        {"2", "3", "0", percentile(3), "Ax\xC3\xA9", "50", "1", "3"},
+    };
+    EXPECT_EQ(read_csv(export_csv(tracker)), expected);
+    EXPECT_EQ(percentile(3), "25.00"); // a clean climb: both risky presses succeed
+
+    tracker.settings_stored(state); // other odds: the climbs are forgotten
+    EXPECT_EQ(read_csv(export_csv(tracker)), std::vector<Row>{header});
+}
+
+TEST(ClimbCsv, FieldsAreQuotedOnlyWhereTheyMustBe)
+{
+    const auto field = [](std::u16string_view text) {
+        std::string bytes;
+        const TByteSink sink = [&](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        };
+        TUtf8Writer out(sink);
+        put_csv_field(out, text);
+        out.finish();
+        return bytes;
+    };
+    EXPECT_EQ(field(u"Bow of Peril"), "Bow of Peril");
+    EXPECT_EQ(field(u"a,b"), "\"a,b\"");
+    EXPECT_EQ(field(u"say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(field(u"\""), "\"\"\"\"");
+    EXPECT_EQ(field(u"two\nlines"), "\"two\nlines\"");
+    EXPECT_EQ(field(u""), "");
+}
+
+} // namespace
+} // namespace korvex
