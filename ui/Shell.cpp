@@ -1,5 +1,6 @@
 #include "ui/Shell.h"
 
+#include "ui/ClimbExport.h"
 #include "ui/Look.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ AppShell::AppShell(TRandom& random)
     });
     QObject::connect(form1_.get(), &TForm1::oddsRequested, form1_.get(),
                      [this] { Action_OddsExecute(); });
+    QObject::connect(form1_.get(), &TForm1::exportClimbsRequested, form1_.get(),
+                     [this] { Action_ExportClimbsExecute(); });
 }
 
 // The windows go first, the tool windows with the main one, while the
@@ -45,6 +48,12 @@ void AppShell::Action_OddsExecute()
     if (!form4_)
         form4_ = new TForm4(form1_->state(), *climbs_, form1_.get());
     form4_->present();
+}
+
+void AppShell::Action_ExportClimbsExecute(QWidget* parent)
+{
+    ui::export_climbs(parent ? parent : form1_.get(), *climbs_, form1_->save_dialog(),
+                      form1_->message_box());
 }
 
 void AppShell::refresh_odds()

@@ -41,6 +41,10 @@ public:
 
     int run();
 
+    // Export climbs…, from the main window's key and the log's menu, or
+    // from any window that offers it (the box asks over `parent`).
+    void Action_ExportClimbsExecute(QWidget* parent = nullptr);
+
 private:
     // Made in the constructor's body, after the look they all use is applied.
     // The shell owns the main window; the main window owns the tool windows,

@@ -3,8 +3,10 @@
 #include "ui/Colors.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
+#include "ui/LogSave.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
+#include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
 
 #include "korvex/version.h"
@@ -19,6 +21,26 @@
 #include <algorithm>
 
 namespace korvex {
+namespace {
+
+// The window as designed; the find bar adds a row below it while it shows,
+// so no control ever moves.
+constexpr QSize designed_size(519, 218);
+constexpr QRect find_bar_place(8, 216, 503, 24);
+
+QAction* window_action(QWidget& window, const char* name, const QString& text,
+                       const QList<QKeySequence>& keys)
+{
+    auto* action = new QAction(text, &window);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    window.addAction(action);
+    return action;
+}
+
+} // namespace
 
 TForm1::TForm1(TRandom& random, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -29,7 +51,7 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvex " KORVEX_VERSION_SHORT
                                   " \u2022 Enchant Simulator \u2022 by brannox"));
-    setFixedSize(519, 218);
+    setFixedSize(designed_size);
 
     GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Enchant Simulator"),
                                    QRect(6, 3, 507, 210));
@@ -94,6 +116,47 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     ProgressBar1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(Action_Odds, &QAction::triggered, this, &TForm1::oddsRequested);
 
+    find_bar_ = new ui::FindBar(*log_view_, this);
+    find_bar_->setGeometry(find_bar_place);
+    Action_Find =
+        window_action(*this, "Action_Find", QStringLiteral("Find\u2026"),
+                      ui::standard_keys(QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F)));
+    Action_FindNext =
+        window_action(*this, "Action_FindNext", QStringLiteral("Find Next"),
+                      ui::standard_keys(QKeySequence::FindNext, QKeySequence(Qt::Key_F3)));
+    Action_FindPrevious = window_action(
+        *this, "Action_FindPrevious", QStringLiteral("Find Previous"),
+        ui::standard_keys(QKeySequence::FindPrevious, QKeySequence(Qt::SHIFT | Qt::Key_F3)));
+    Action_SaveLog =
+        window_action(*this, "Action_SaveLog", QStringLiteral("Save Log\u2026"),
+                      ui::standard_keys(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
+    Action_ExportClimbs =
+        window_action(*this, "Action_ExportClimbs", QStringLiteral("Export Climbs\u2026"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    log_view_->insertAction(Action_Odds, Action_Find);
+    log_view_->insertAction(Action_Odds, Action_SaveLog);
+    log_view_->insertAction(Action_Odds, Action_ExportClimbs);
+    connect(Action_Find, &QAction::triggered, this, [this] { show_find_bar(true); });
+    connect(Action_FindNext, &QAction::triggered, this, [this] {
+        show_find_bar(true);
+        find_bar_->find_next();
+    });
+    connect(Action_FindPrevious, &QAction::triggered, this, [this] {
+        show_find_bar(true);
+        find_bar_->find_previous();
+    });
+    // Escape closes the bar from anywhere in the window, only while it shows.
+    QAction* close_find = window_action(*this, "Action_FindClose", QStringLiteral("Close Find"),
+                                        {QKeySequence(Qt::Key_Escape)});
+    close_find->setEnabled(false);
+    connect(close_find, &QAction::triggered, find_bar_, &ui::FindBar::close_bar);
+    connect(find_bar_, &ui::FindBar::closed, this, [this, close_find] {
+        close_find->setEnabled(false);
+        show_find_bar(false);
+    });
+    connect(Action_SaveLog, &QAction::triggered, this, &TForm1::Action_SaveLogExecute);
+    connect(Action_ExportClimbs, &QAction::triggered, this, &TForm1::exportClimbsRequested);
+
     setFocusProxy(log_view_);
     FormCreate();
     ui::centre_on_screen(*this);
@@ -139,6 +202,25 @@ void TForm1::Btn_EnchantClick()
     const quint16 before = state_.enchant_level;
     show_progress(enchant_press(state_, *log_view_, random_));
     Q_EMIT pressed(before);
+}
+
+void TForm1::show_find_bar(bool shown)
+{
+    if (shown) {
+        setFixedSize(designed_size.width(), find_bar_place.bottom() + 1 + 4);
+        find_bar_->start();
+        findChild<QAction*>(QStringLiteral("Action_FindClose"))->setEnabled(true);
+        return;
+    }
+    // Escape or the close button: the log takes the keys again, so Enter
+    // and Space press Enchant.
+    setFixedSize(designed_size);
+    log_view_->setFocus();
+}
+
+void TForm1::Action_SaveLogExecute()
+{
+    ui::save_log(this, log_view_->history(), save_dialog_, message_box_);
 }
 
 void TForm1::Btn_ClearClick() { log_view_->clear_log(); }

@@ -6,6 +6,8 @@
 #include "engine/press.h"
 #include "engine/random.h"
 #include "engine/state.h"
+#include "ui/MessageBox.h"
+#include "ui/SaveDialog.h"
 
 #include <QWidget>
 
@@ -18,8 +20,9 @@ class QToolButton;
 namespace korvex {
 
 namespace ui {
+class FindBar;
 class LogView;
-}
+} // namespace ui
 
 class TForm1 final : public QWidget {
     Q_OBJECT
@@ -30,10 +33,18 @@ public:
     TEnchantState& state() { return state_; }
     const TEnchantState& state() const { return state_; }
 
+    // Where files are saved and what went wrong, shared by Save log… and
+    // Export climbs…; tests answer both.
+    ui::SaveDialog& save_dialog() { return save_dialog_; }
+    ui::MessageBox& message_box() { return message_box_; }
+    ui::FindBar& find_bar() { return *find_bar_; }
+    void Action_SaveLogExecute();
+
 Q_SIGNALS:
     void statusRequested();
     void settingsRequested();
     void oddsRequested();
+    void exportClimbsRequested();
     // After every press, with the level the press started from.
     void pressed(quint16 levelBefore);
 
@@ -50,6 +61,7 @@ private:
     void Btn_ExitClick();
     bool RichEdit1KeyPress(const QKeyEvent& key);
     void show_progress(int percent);
+    void show_find_bar(bool shown);
 
     TRandom& random_;
     TEnchantState state_;
@@ -63,6 +75,16 @@ private:
     QToolButton* Btn_Exit;
     // Ctrl+O; also in the context menus of the log and the progress bar.
     QAction* Action_Odds;
+    // The log as a record: find (Ctrl+F, F3, Shift+F3), Save log… (Ctrl+S)
+    // and Export climbs… (Ctrl+E), the last two also in the log's menu.
+    ui::FindBar* find_bar_;
+    QAction* Action_Find;
+    QAction* Action_FindNext;
+    QAction* Action_FindPrevious;
+    QAction* Action_SaveLog;
+    QAction* Action_ExportClimbs;
+    ui::SaveDialog save_dialog_;
+    ui::MessageBox message_box_;
 };
 
 } // namespace korvex

@@ -68,6 +68,7 @@ void LogView::appended_from(std::int64_t line)
     // from the first changed line down need painting.
     repaint_lines_from(line);
     tell_readers_text_changed(*this, accessible_text_);
+    Q_EMIT linesAppended();
 }
 
 void LogView::clear_log()
@@ -85,6 +86,7 @@ void LogView::clear_log()
     horizontalScrollBar()->setValue(0);
     viewport()->update();
     tell_readers_text_changed(*this, accessible_text_);
+    Q_EMIT cleared();
 }
 
 QString LogView::line_text(std::int64_t line) const { return ui::line_text(history_, line); }
@@ -158,6 +160,22 @@ void LogView::selection_changed()
 {
     viewport()->update();
     tell_readers_selection_changed(*this);
+}
+
+void LogView::set_find(const TLogSearch* search)
+{
+    find_ = search;
+    viewport()->update();
+}
+
+void LogView::show_match(const TLogMatch& match)
+{
+    // The end first, then the start, so a match wider than the view shows
+    // its beginning.
+    ensure_visible({match.line, match.column + match.length});
+    ensure_visible({match.line, match.column});
+    select({match.line, match.column}, {match.line, match.column + match.length});
+    offer_selection();
 }
 
 // --- Scrolling -------------------------------------------------------------
@@ -290,6 +308,9 @@ void LogView::paintEvent(QPaintEvent* event)
     QTextCharFormat highlight;
     highlight.setBackground(palette().brush(QPalette::Highlight));
     highlight.setForeground(palette().brush(QPalette::HighlightedText));
+    // Other matches of a find: a dim amber behind the text, which keeps its colour.
+    QTextCharFormat found;
+    found.setBackground(QColor(0x80, 0x5a, 0x10));
 
     for (std::int64_t line = first; line < end; ++line) {
         const int top = line_top(line);
@@ -297,6 +318,12 @@ void LogView::paintEvent(QPaintEvent* event)
             continue;
         const QTextLayout& layout = layouts_.layout_of(line);
         QList<QTextLayout::FormatRange> selections;
+        if (find_) {
+            find_->matches_in(line, matches_);
+            for (const TLogMatch& match : matches_)
+                selections.append(
+                    {static_cast<int>(match.column), static_cast<int>(match.length), found});
+        }
         if (selected && from.line <= line && line <= to.line) {
             const int length = static_cast<int>(layout.text().size());
             const int begin = line == from.line ? static_cast<int>(from.column) : 0;

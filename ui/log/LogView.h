@@ -10,6 +10,7 @@
 // (or Ctrl+End) follows again, as terminals do.
 
 #include "engine/log_history.h"
+#include "engine/log_search.h"
 #include "ui/log/LogLayoutCache.h"
 #include "ui/log/LogPosition.h"
 #include "ui/log/LogSelection.h"
@@ -76,6 +77,17 @@ public:
     Position position_at(QPoint point) const;
     QRect character_rect(Position position) const;
 
+    // Every match of `search` in view is marked; null marks none. The search
+    // must outlive the view or be unset first.
+    void set_find(const TLogSearch* search);
+    // Selects a match and scrolls as little as shows it whole.
+    void show_match(const TLogMatch& match);
+
+Q_SIGNALS:
+    // After lines were written, and after a clear.
+    void linesAppended();
+    void cleared();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -124,6 +136,8 @@ private:
     std::optional<quint64> double_click_time_;
     QPoint double_click_point_;
     QString accessible_text_; // what a screen reader was last told is in view
+    const TLogSearch* find_ = nullptr;
+    mutable std::vector<TLogMatch> matches_; // of the line being painted
 };
 
 } // namespace korvex::ui

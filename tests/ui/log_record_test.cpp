@@ -1,0 +1,323 @@
+// The log as a record, through the real main window: finding lines with the
+// find bar and its keys, saving the log as text and as a page and reading
+// both back against Copy and the runs' colours, failures that must leave no
+// file and say why, and the finished climbs exported as CSV.
+
+#include "support/shell_flow.h"
+#include "ui/log/FindBar.h"
+#include "ui/log/LogView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <sys/mount.h>
+
+namespace {
+
+using namespace korvex;
+
+class LogRecordFlows : public QObject, tests::ShellFlow {
+    Q_OBJECT
+
+    ui::LogView* log() { return form1().findChild<ui::LogView*>(QStringLiteral("RichEdit1")); }
+    QWidget* bar() { return form1().findChild<QWidget*>(QStringLiteral("FindBar")); }
+    QLineEdit* field() { return form1().findChild<QLineEdit*>(QStringLiteral("Edit_Find")); }
+    QString count()
+    {
+        return form1().findChild<QLabel*>(QStringLiteral("Label_FindCount"))->text();
+    }
+
+    // Safe presses from +0 to +3 and the press at the maximum back to +0,
+    // `rounds` times: no draws, and a finished climb of 3 presses each round.
+    void climb(int rounds)
+    {
+        form1().state().safe_enchant = form1().state().max_enchant = 3;
+        for (int i = 0; i < rounds * 4; ++i)
+            click(form1(), "Btn_Enchant");
+    }
+    // Answers the save dialog with `path` and `format`, noting what it was asked.
+    void answer_dialog(const QString& path, int format = 0)
+    {
+        form1().save_dialog().set_handler([this, path, format](QWidget*, const QString&,
+                                                               const QString& suggested,
+                                                               const QStringList& filters) {
+            asked_ = suggested;
+            filters_ = filters;
+            return std::optional<ui::SaveDialog::Choice>({path, format});
+        });
+    }
+    void answer_messages()
+    {
+        messages_.clear();
+        form1().message_box().set_handler(
+            [this](QWidget*, const QString&, const QString& text) { messages_ << text; });
+    }
+
+    QString asked_;
+    QStringList filters_;
+    QStringList messages_;
+
+private Q_SLOTS:
+    void init()
+    {
+        start_shell();
+        QVERIFY(QTest::qWaitForWindowActive(&form1()));
+        QTRY_COMPARE(QApplication::focusWidget(), log());
+        answer_messages();
+    }
+    void cleanup() { shell.reset(); }
+
+    // Ctrl+F opens the bar below the log without moving a control; typing
+    // selects the first match from the top of the view, F3 and Shift+F3 go
+    // round with wrap-around, and Escape gives the keys back to the log.
+    void findByKeys()
+    {
+        climb(3); // 12 lines: Your Bow, Your +1, Your +2, the failure at +3, thrice
+        const QSize size = form1().size();
+        QList<QRect> places;
+        QList<QWidget*> controls;
+        for (QWidget* control : form1().findChildren<QWidget*>())
+            if (control->isVisible()) {
+                controls << control;
+                places << control->geometry();
+            }
+
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(bar()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+        QCOMPARE(form1().size().width(), size.width());
+        QVERIFY(form1().size().height() > size.height());
+        QVERIFY(bar()->geometry().top() >=
+                form1().findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->geometry().bottom());
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            QCOMPARE(controls[i]->geometry(), places[i]);
+
+        QTest::keyClicks(field(), QStringLiteral("YOUR +2"));
+        QCOMPARE(log()->selected_text(), QStringLiteral("Your +2"));
+        QCOMPARE(log()->selection_start().line, 2);
+        QTRY_COMPARE(count(), QStringLiteral("1 of 3"));
+        QTest::keyClick(field(), Qt::Key_F3);
+        QCOMPARE(log()->selection_start().line, 6);
+        QCOMPARE(count(), QStringLiteral("2 of 3"));
+        QTest::keyClick(field(), Qt::Key_Return);
+        QTest::keyClick(field(), Qt::Key_Return); // past the last: the first again
+        QCOMPARE(log()->selection_start().line, 2);
+        QTest::keyClick(field(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(log()->selection_start().line, 10);
+        QCOMPARE(count(), QStringLiteral("3 of 3"));
+
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(!bar()->isVisible());
+        QCOMPARE(form1().size(), size);
+        QTRY_COMPARE(QApplication::focusWidget(), log());
+        const std::int64_t lines = log()->line_count();
+        QTest::keyClick(log(), Qt::Key_Space);
+        QTest::keyClick(log(), Qt::Key_Return);
+        QCOMPARE(log()->line_count(), lines + 2);
+
+        // F3 with the bar closed opens it on the same words and goes on.
+        QTest::keyClick(log(), Qt::Key_F3);
+        QTRY_VERIFY(bar()->isVisible());
+        QCOMPARE(field()->text(), QStringLiteral("YOUR +2"));
+        QVERIFY(log()->has_selection());
+    }
+
+    // The quick filters select whole lines by what happened; the count
+    // follows new presses and Clear.
+    void quickFiltersAndTheCountFollowTheLog()
+    {
+        climb(2);
+        auto* filter = form1().findChild<QComboBox*>(QStringLiteral("Combo_FindFilter"));
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(bar()->isVisible());
+        filter->setCurrentIndex(1); // reached +N
+        QTest::keyClicks(field(), QStringLiteral("3"));
+        QCOMPARE(log()->selected_text(), log()->line_text(2));
+        QTRY_COMPARE(count(), QStringLiteral("1 of 2"));
+        filter->setCurrentIndex(2); // failed at +N
+        QTRY_COMPARE(count(), QStringLiteral("1 of 2"));
+        QVERIFY(log()->selected_text().startsWith(
+            QStringLiteral("The enchantment has failed! Your +3")));
+        filter->setCurrentIndex(3); // record: safe levels carry no tag
+        QTRY_COMPARE(count(), QStringLiteral("No matches"));
+
+        filter->setCurrentIndex(0);
+        field()->clear(); // nothing to find: the next text starts from the view's top
+        field()->setText(QStringLiteral("enchant"));
+        QTRY_COMPARE(count(), QStringLiteral("1 of 8"));
+        climb(1);
+        QTRY_COMPARE(count(), QStringLiteral("1 of 12"));
+        click(form1(), "Btn_Clear");
+        QTRY_COMPARE(count(), QStringLiteral("No matches"));
+        QVERIFY(bar()->isVisible());
+    }
+
+    void saveAndReload_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("text") << 0;
+        QTest::newRow("html") << 1;
+    }
+    // What is saved reads back as Copy's text after Select All; the page
+    // also as the runs' colours and weights, line by line.
+    void saveAndReload()
+    {
+        QFETCH(int, format);
+        climb(2);
+        form1().state().item_name = u"<Bow> & \"Co\" \u00e9\U0001F5E1";
+        climb(1);
+        QTemporaryDir folder;
+        const QString path =
+            folder.filePath(format == 0 ? QStringLiteral("log.txt") : QStringLiteral("log.html"));
+        answer_dialog(path, format);
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(path));
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(filters_.size(), 2);
+
+        log()->select_all();
+        const QString copied = log()->selected_text();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString saved = QString::fromUtf8(file.readAll());
+        if (format == 0) {
+            QCOMPARE(saved, copied);
+            return;
+        }
+        QTextDocument page;
+        page.setHtml(saved);
+        // Qt's reader turns the line end just before </pre> into a space
+        // (a browser keeps it); the empty line after the last press is that.
+        QString read = page.toPlainText();
+        QVERIFY(copied.endsWith(QLatin1Char('\n')) && read.endsWith(QLatin1Char(' ')));
+        read.back() = QLatin1Char('\n');
+        QCOMPARE(read, copied);
+        const QColor text_colour = log()->palette().color(QPalette::Text);
+        QTextBlock block = page.begin();
+        for (std::int64_t line = 0; line < log()->line_count() - 1; ++line) {
+            QString line_text;
+            std::vector<std::pair<QColor, bool>> looks;
+            int at = 0;
+            for (const TLogRun& run : log()->line_runs(line)) {
+                const QColor colour =
+                    run.color ? QColor(run.color->red, run.color->green, run.color->blue)
+                              : text_colour;
+                const int length = static_cast<int>(run.text.size());
+                for (int i = 0; i < length; ++i)
+                    looks.push_back({colour, run.bold});
+                at += length;
+            }
+            QVERIFY(block.isValid());
+            // Every character's look in the page against its run's.
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int start = fragment.position() - block.position();
+                const QTextCharFormat look = fragment.charFormat();
+                for (int i = 0; i < fragment.length() && start + i < at; ++i) {
+                    const auto& want = looks[static_cast<std::size_t>(start + i)];
+                    const QColor got = look.hasProperty(QTextFormat::ForegroundBrush)
+                                           ? look.foreground().color()
+                                           : text_colour;
+                    QCOMPARE(got, want.first);
+                    QCOMPARE(look.fontWeight() >= QFont::Bold, want.second);
+                }
+            }
+            const bool last = line == log()->line_count() - 2; // with the space above
+            QCOMPARE(block.length() - 1, at + (last ? 1 : 0));
+            block = block.next();
+        }
+    }
+
+    // The dialog starts where the last file went, for the rest of the session.
+    void theDialogRemembersItsFolder()
+    {
+        QTemporaryDir folder;
+        answer_dialog(folder.filePath(QStringLiteral("first.txt")));
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("first.txt"))));
+        QTest::keyClick(log(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(asked_).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        QCOMPARE(QFileInfo(asked_).fileName(), QStringLiteral("korvex-climbs.csv"));
+    }
+
+    void aFailedSaveLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("parent is a file") << QStringLiteral("file");
+        QTest::newRow("folder gone") << QStringLiteral("gone");
+        QTest::newRow("disk full") << QStringLiteral("full");
+    }
+    // Whatever stops the writing, the user is told, nothing is left half
+    // written, and the log is as it was.
+    void aFailedSaveLeavesNoFile()
+    {
+        QFETCH(QString, where);
+        climb(400); // some 100 KB of text
+        QTemporaryDir folder;
+        QString path;
+        bool mounted = false;
+        if (where == QLatin1String("file")) {
+            QFile blocker(folder.filePath(QStringLiteral("blocker")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            path = folder.filePath(QStringLiteral("blocker/log.txt"));
+        } else if (where == QLatin1String("gone")) {
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("gone")));
+            path = folder.filePath(QStringLiteral("gone/log.txt"));
+            answer_dialog(path);
+            QVERIFY(QDir(folder.filePath(QStringLiteral("gone"))).removeRecursively());
+        } else {
+            const QByteArray target = folder.path().toLocal8Bit();
+            if (mount("tmpfs", target.constData(), "tmpfs", 0, "size=16k") != 0)
+                QSKIP("a tmpfs cannot be mounted here (needs root and mount rights)");
+            mounted = true;
+            path = folder.filePath(QStringLiteral("log.txt"));
+        }
+        answer_dialog(path);
+        const QString before = log()->plain_text();
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
+        if (mounted)
+            umount(folder.path().toLocal8Bit().constData());
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_[0].startsWith(QStringLiteral("Could not save \u201c")),
+                 qPrintable(messages_[0]));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+        QCOMPARE(log()->plain_text(), before);
+    }
+
+    // Ctrl+E and the log's menu export the finished climbs; the rows read back.
+    void exportClimbsReadsBack()
+    {
+        climb(2); // the settings change on the first press: climbs counted from there
+        const QList<QAction*> menu = log()->actions();
+        QAction* exporting = form1().findChild<QAction*>(QStringLiteral("Action_ExportClimbs"));
+        QVERIFY(menu.contains(exporting));
+        QVERIFY(menu.contains(form1().findChild<QAction*>(QStringLiteral("Action_SaveLog"))));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("climbs.csv"));
+        answer_dialog(path);
+        QTest::keyClick(log(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QStringLiteral("climb,presses,crystallizations,percentile,item,rate,safe,max\r\n"
+                                "1,3,0,100.00,Bow of Peril,67,3,3\r\n"
+                                "2,3,0,100.00,Bow of Peril,67,3,3\r\n"));
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(LogRecordFlows)
+#include "log_record_test.moc"

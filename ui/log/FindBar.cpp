@@ -1,0 +1,271 @@
+#include "ui/log/FindBar.h"
+
+#include "engine/text.h"
+#include "ui/log/LogView.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+namespace korvex::ui {
+namespace {
+
+// Lines counted between events: about 5 ms at a time on a slow machine.
+constexpr std::int64_t count_slice = 1 << 15;
+constexpr int count_budget_ms = 8;
+
+QString grouped(std::uint64_t value)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(qulonglong{value});
+}
+
+QToolButton* bar_button(QWidget* parent, const char* name, const QString& text,
+                        const QString& accessible, const QString& tip)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setAccessibleName(accessible);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+FindBar::FindBar(LogView& log, QWidget* parent)
+    : QWidget(parent), log_(log), log_alive_(&log), search_(log.history())
+{
+    setObjectName(QStringLiteral("FindBar"));
+    setAccessibleName(QStringLiteral("Find in the log"));
+
+    Edit_Find = new QLineEdit(this);
+    Edit_Find->setObjectName(QStringLiteral("Edit_Find"));
+    Edit_Find->setAccessibleName(QStringLiteral("Find"));
+    Edit_Find->setPlaceholderText(QStringLiteral("Find"));
+    Edit_Find->setClearButtonEnabled(false);
+    Edit_Find->installEventFilter(this);
+
+    Combo_FindFilter = new QComboBox(this);
+    Combo_FindFilter->setObjectName(QStringLiteral("Combo_FindFilter"));
+    Combo_FindFilter->setAccessibleName(QStringLiteral("What to find"));
+    Combo_FindFilter->addItems({QStringLiteral("text"), QStringLiteral("reached +N"),
+                                QStringLiteral("failed at +N"), QStringLiteral("record")});
+    Combo_FindFilter->setFocusPolicy(Qt::NoFocus);
+
+    Btn_FindMatchCase = bar_button(this, "Btn_FindMatchCase", QStringLiteral("Aa"),
+                                   QStringLiteral("Match case"), QStringLiteral("Match case"));
+    Btn_FindMatchCase->setCheckable(true);
+    const QString next_key =
+        QKeySequence(QKeySequence::FindNext).toString(QKeySequence::NativeText);
+    const QString previous_key =
+        QKeySequence(QKeySequence::FindPrevious).toString(QKeySequence::NativeText);
+    Btn_FindPrevious = bar_button(this, "Btn_FindPrevious", QStringLiteral("\u25B2"),
+                                  QStringLiteral("Previous match"),
+                                  QStringLiteral("Previous match (%1)").arg(previous_key));
+    Btn_FindNext =
+        bar_button(this, "Btn_FindNext", QStringLiteral("\u25BC"), QStringLiteral("Next match"),
+                   QStringLiteral("Next match (%1)").arg(next_key));
+    Label_FindCount = new QLabel(this);
+    Label_FindCount->setObjectName(QStringLiteral("Label_FindCount"));
+    Label_FindCount->setAccessibleName(QStringLiteral("Matches"));
+    Btn_FindClose = bar_button(this, "Btn_FindClose", QStringLiteral("\u2715"),
+                               QStringLiteral("Close find"), QStringLiteral("Close (Esc)"));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(Edit_Find, 3);
+    row->addWidget(Combo_FindFilter, 0);
+    row->addWidget(Btn_FindMatchCase);
+    row->addWidget(Btn_FindPrevious);
+    row->addWidget(Btn_FindNext);
+    row->addWidget(Label_FindCount, 2);
+    row->addWidget(Btn_FindClose);
+
+    connect(Edit_Find, &QLineEdit::textChanged, this, &FindBar::query_changed);
+    connect(Combo_FindFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
+        Edit_Find->setPlaceholderText(index == 0   ? QStringLiteral("Find")
+                                      : index == 3 ? QString()
+                                                   : QStringLiteral("N, a level"));
+        Edit_Find->setEnabled(index != 3);
+        query_changed();
+        if (index != 3)
+            Edit_Find->setFocus();
+    });
+    connect(Btn_FindMatchCase, &QToolButton::toggled, this, &FindBar::query_changed);
+    connect(Btn_FindPrevious, &QToolButton::clicked, this, &FindBar::find_previous);
+    connect(Btn_FindNext, &QToolButton::clicked, this, &FindBar::find_next);
+    connect(Btn_FindClose, &QToolButton::clicked, this, &FindBar::close_bar);
+    connect(&log_, &LogView::linesAppended, this, &FindBar::log_appended);
+    connect(&log_, &LogView::cleared, this, &FindBar::log_cleared);
+    count_timer_.setInterval(0);
+    connect(&count_timer_, &QTimer::timeout, this, &FindBar::count_some);
+    hide();
+}
+
+FindBar::~FindBar()
+{
+    if (log_alive_)
+        log_.set_find(nullptr);
+}
+
+void FindBar::start()
+{
+    if (isHidden()) {
+        show();
+        log_.set_find(&search_);
+        query_changed();
+    }
+    if (Edit_Find->isEnabled()) {
+        Edit_Find->setFocus();
+        Edit_Find->selectAll();
+    }
+}
+
+void FindBar::close_bar()
+{
+    if (isHidden())
+        return;
+    count_timer_.stop();
+    log_.set_find(nullptr);
+    hide();
+    Q_EMIT closed();
+}
+
+void FindBar::query_changed()
+{
+    TLogQuery query;
+    const int filter = Combo_FindFilter->currentIndex();
+    const std::u16string text = Edit_Find->text().toStdU16String();
+    query.match_case = Btn_FindMatchCase->isChecked();
+    if (filter == 0) {
+        query.text = text;
+    } else if (filter == 3) {
+        query.kind = TLogQuery::Kind::record;
+    } else {
+        query.kind = filter == 1 ? TLogQuery::Kind::reached : TLogQuery::Kind::failed_at;
+        const std::optional<std::int32_t> level = read_decimal(text);
+        // No level, or one past any the log can name: nothing matches.
+        query.level = level && *level <= 0xFFFF ? static_cast<std::uint16_t>(*level) : 0;
+        if (!level || *level > 0xFFFF)
+            query.kind = TLogQuery::Kind::reached;
+    }
+    search_.set_query(std::move(query));
+    // Typing goes on from where the current match starts, so the match
+    // grows in place rather than jumping to the next.
+    go(true, true);
+    count_timer_.start();
+    log_.viewport()->update();
+}
+
+void FindBar::find_next()
+{
+    if (isHidden())
+        start();
+    go(true, false);
+}
+
+void FindBar::find_previous()
+{
+    if (isHidden())
+        start();
+    go(false, false);
+}
+
+void FindBar::go(bool forward, bool from_origin)
+{
+    std::optional<TLogMatch> match;
+    if (from_origin) {
+        const std::int64_t line = current_ ? current_->line : log_.first_visible_line();
+        const std::int64_t column = current_ ? current_->column - 1 : -1;
+        match = search_.next_after(line, column);
+    } else if (current_) {
+        match = forward ? search_.next_after(current_->line, current_->column)
+                        : search_.previous_before(current_->line, current_->column);
+    } else {
+        const std::int64_t top = log_.first_visible_line();
+        match = forward ? search_.next_after(top, -1) : search_.previous_before(top, 0);
+    }
+    current_ = match;
+    if (match)
+        log_.show_match(*match);
+    show_count();
+}
+
+void FindBar::count_some()
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    while (more && clock.elapsed() < count_budget_ms)
+        more = search_.count_more(count_slice);
+    if (!more)
+        count_timer_.stop();
+    show_count();
+}
+
+void FindBar::log_appended()
+{
+    if (isVisible() && !search_.counted_all())
+        count_timer_.start();
+}
+
+void FindBar::log_cleared()
+{
+    current_.reset();
+    if (isVisible()) {
+        count_timer_.start();
+        show_count();
+    }
+}
+
+QString FindBar::count_text() const
+{
+    const TLogQuery& query = search_.query();
+    if (query.empty())
+        return query.kind == TLogQuery::Kind::text ? QString() : QStringLiteral("No matches");
+    const bool done = search_.counted_all();
+    if (search_.counted() == 0)
+        return done ? QStringLiteral("No matches") : QStringLiteral("Counting\u2026");
+    const QString more = done ? QString() : QStringLiteral("\u2026");
+    const std::optional<std::uint64_t> index =
+        current_ ? search_.index_of(*current_) : std::nullopt;
+    if (!index)
+        return grouped(search_.counted()) + more;
+    return QStringLiteral("%1 of %2").arg(grouped(*index + 1), grouped(search_.counted())) + more;
+}
+
+void FindBar::show_count() { Label_FindCount->setText(count_text()); }
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit_Find && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            go(!(key->modifiers() & Qt::ShiftModifier), false);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            close_bar();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close_bar();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace korvex::ui
