@@ -137,12 +137,15 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     log_view_->insertAction(Action_Odds, Action_SaveLog);
     log_view_->insertAction(Action_Odds, Action_ExportClimbs);
     connect(Action_Find, &QAction::triggered, this, [this] { show_find_bar(true); });
+    // F3 and Shift+F3 open the bar if need be, and leave the field's text as it is.
     connect(Action_FindNext, &QAction::triggered, this, [this] {
-        show_find_bar(true);
+        if (find_bar_->isHidden())
+            show_find_bar(true);
         find_bar_->find_next();
     });
     connect(Action_FindPrevious, &QAction::triggered, this, [this] {
-        show_find_bar(true);
+        if (find_bar_->isHidden())
+            show_find_bar(true);
         find_bar_->find_previous();
     });
     // Escape closes the bar from anywhere in the window, only while it shows.

@@ -100,6 +100,12 @@ private Q_SLOTS:
                 form1().findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->geometry().bottom());
         for (qsizetype i = 0; i < controls.size(); ++i)
             QCOMPARE(controls[i]->geometry(), places[i]);
+        QVERIFY(form1().rect().contains(bar()->geometry()));
+        // Every control of the bar is named, for tests and for screen readers.
+        for (QWidget* control : bar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY(!control->objectName().isEmpty());
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
 
         QTest::keyClicks(field(), QStringLiteral("YOUR +2"));
         QCOMPARE(log()->selected_text(), QStringLiteral("Your +2"));

@@ -130,8 +130,10 @@ private Q_SLOTS:
                 if (widget->window() != window || widget->parentWidget() == nullptr)
                     continue;
                 const QString name = window->objectName() + QLatin1Char('.') + widget->objectName();
-                const bool placed = widget->parentWidget() == window ||
-                                    qobject_cast<QGroupBox*>(widget->parentWidget());
+                // A control shown only at times (the find bar) is checked while it shows.
+                const bool placed = (widget->parentWidget() == window ||
+                                     qobject_cast<QGroupBox*>(widget->parentWidget())) &&
+                                    widget->isVisibleTo(window);
                 if (placed)
                     QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()),
                              qPrintable(name));
@@ -508,6 +510,11 @@ private Q_SLOTS:
             {form1, "Btn_Status", u"Status", A::PushButton},
             {form1, "Btn_Settings", u"Settings", A::PushButton},
             {form1, "Btn_Exit", u"Exit", A::PushButton},
+            {form1, "Edit_Find", u"Find", A::EditableText},
+            {form1, "Btn_FindMatchCase", u"Match case", A::CheckBox},
+            {form1, "Btn_FindPrevious", u"Previous match", A::PushButton},
+            {form1, "Btn_FindNext", u"Next match", A::PushButton},
+            {form1, "Btn_FindClose", u"Close find", A::PushButton},
             {form2, nullptr, u"Korvex • Status", A::Dialog},
             {form2, "RichEdit1", u"Status report", A::EditableText},
             {form2, "SpeedButton1", u"Reset", A::PushButton},

@@ -54,6 +54,8 @@ FindBar::FindBar(LogView& log, QWidget* parent)
     Combo_FindFilter = new QComboBox(this);
     Combo_FindFilter->setObjectName(QStringLiteral("Combo_FindFilter"));
     Combo_FindFilter->setAccessibleName(QStringLiteral("What to find"));
+    // On Linux a screen reader hears a combo box by its current entry; this says what it is.
+    Combo_FindFilter->setAccessibleDescription(QStringLiteral("What to find"));
     Combo_FindFilter->addItems({QStringLiteral("text"), QStringLiteral("reached +N"),
                                 QStringLiteral("failed at +N"), QStringLiteral("record")});
     Combo_FindFilter->setFocusPolicy(Qt::NoFocus);

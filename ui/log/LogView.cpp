@@ -308,9 +308,10 @@ void LogView::paintEvent(QPaintEvent* event)
     QTextCharFormat highlight;
     highlight.setBackground(palette().brush(QPalette::Highlight));
     highlight.setForeground(palette().brush(QPalette::HighlightedText));
-    // Other matches of a find: a dim amber behind the text, which keeps its colour.
+    // Other matches of a find: dark text on amber, apart from the selection's blue.
     QTextCharFormat found;
-    found.setBackground(QColor(0x80, 0x5a, 0x10));
+    found.setBackground(QColor(0xd8, 0xa0, 0x30));
+    found.setForeground(QColor(0x20, 0x20, 0x20));
 
     for (std::int64_t line = first; line < end; ++line) {
         const int top = line_top(line);
