@@ -76,7 +76,7 @@ private:
     // Ctrl+O; also in the context menus of the log and the progress bar.
     QAction* Action_Odds;
     // The log as a record: find (Ctrl+F, F3, Shift+F3), Save log… (Ctrl+S)
-    // and Export climbs… (Ctrl+E), the last two also in the log's menu.
+    // and Export climbs… (Ctrl+E); all but F3 and Shift+F3 also in the log's menu.
     ui::FindBar* find_bar_;
     QAction* Action_Find;
     QAction* Action_FindNext;
