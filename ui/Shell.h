@@ -9,7 +9,7 @@
 //   ui/Unit1     TForm1, the main window with the log; owns TEnchantState
 //   ui/Status    TForm2, the status snapshot
 //   ui/Settings  TForm3, the settings fields (rules in TSettingsEditor)
-//   ui/Odds      TForm4, the odds of a climb; built when first opened
+//   ui/Odds      ui::OddsWindow, the odds of a climb; built when first opened
 //   ui/LogView   the main log: every line, two bytes a press (TLogSink)
 //   ui/RunView   the status report's text view (TLogSink)
 
@@ -35,7 +35,7 @@ public:
     TForm2& form2() { return *form2_; }
     TForm3& form3() { return *form3_; }
     // Null until the odds window is first opened.
-    TForm4* form4() { return form4_.get(); }
+    ui::OddsWindow* odds_window() { return odds_window_.get(); }
     const TClimbTracker& climbs() const { return *climbs_; }
 
     int run();
@@ -48,7 +48,7 @@ private:
     std::unique_ptr<TClimbTracker> climbs_;
     // Built when first opened; after the window it is a child of, so it goes
     // first at exit.
-    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<ui::OddsWindow> odds_window_;
 
     void Action_OddsExecute();
     void refresh_odds();
