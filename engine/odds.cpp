@@ -89,10 +89,18 @@ namespace detail {
 // same t give the same figures to the last bit.
 class ClimbWalk {
 public:
-    ClimbWalk(double p, int safe, int max, double q)
+    ClimbWalk(double p, int safe, int max, double q, double log_rho)
         : p_(p), fail_(1 - p), fail_q_((1 - p) * q), inv_fail_(1 / (1 - p)), q_(q), safe_(safe),
-          max_(max)
+          max_(max), every_(std::max<std::int64_t>(max - safe, 16))
     {
+        // The recurrence is the definition of r telescoped, which adds a
+        // root at p: where a climb is short (rho < p) rounding grows along
+        // it by p/rho a press, faster than r shrinks. r is summed from its
+        // definition often enough that this growth stays below 2.
+        const double growth = std::log(p) - log_rho;
+        if (growth > 0)
+            every_ = std::max<std::int64_t>(
+                1, static_cast<std::int64_t>(std::min(std::log(2.0) / growth, 1e9)));
         std::size_t size = 1;
         while (size < static_cast<std::size_t>(max) + 2)
             size <<= 1;
@@ -152,7 +160,7 @@ public:
         double back = back_;
         std::int64_t front_end = front_end_;
         double longer = longer_;
-        const std::int64_t every = std::max<std::int64_t>(max_ - safe_, 16);
+        const std::int64_t every = every_;
         const auto risky = static_cast<std::size_t>(max_ - safe_);
         std::int64_t countdown = countdown_;
         while (u - 1 < last) {
@@ -164,10 +172,7 @@ public:
             if (u == 1) [[unlikely]]
                 rest -= p;
             r = p * r + rest;
-            // The recurrence above is the sum below telescoped, and that
-            // adds a root at p: where a climb is short (rho < p) rounding
-            // grows along it faster than r shrinks. Every `every` presses
-            // r is summed from its definition, which has no such root.
+            // From the definition, which has no root at p (see above).
             if (--countdown == 0) [[unlikely]] {
                 countdown = every;
                 double sum = 0;
@@ -244,7 +249,7 @@ private:
         back_ = 0;
         front_end_ = 0;
         longer_ = 1;
-        countdown_ = std::max<std::int64_t>(max_ - safe_, 16);
+        countdown_ = every_;
     }
 
     double p_, fail_, fail_q_, inv_fail_, q_;
@@ -260,7 +265,8 @@ private:
     double back_ = 0;             // r since the front block
     std::int64_t front_end_ = 0;  // one past the front block
     double longer_ = 1;
-    std::int64_t countdown_ = 0; // presses to the next sum of r from its definition
+    std::int64_t every_;         // presses from one sum of r from its definition to the next
+    std::int64_t countdown_ = 0; // presses to the next
 };
 
 } // namespace detail
@@ -353,7 +359,7 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     }
 
     // Walk to the horizon, or until the chance is decided to a double.
-    detail::ClimbWalk walk(p_, safe, max, q_);
+    detail::ClimbWalk walk(p_, safe, max, q_, log_rho_);
     const auto last = static_cast<std::int64_t>(horizon_);
     checkpoints_.reserve(static_cast<std::size_t>(last / checkpoint_stride) + 1);
     std::sort(chances.begin(), chances.end(), [](double a, double b) {
@@ -379,8 +385,10 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     longer_end_ = walk.longer();
     walk_decided_ = decided;
 
-    // Settled: the last M + 1 values of r already follow c rho^u.
-    if (!walk_decided_) {
+    // Settled: the last M + 1 values of r already follow c rho^u. (Where
+    // the walk decided the chance, this says only how the chance of going
+    // on, below 2^-53 there, goes on.)
+    {
         const std::int64_t last_r = end + 1;
         const std::int64_t from = std::max<std::int64_t>(0, last_r - max);
         double expected = std::exp(log_c_ + static_cast<double>(from) * log_rho_);
@@ -512,7 +520,7 @@ std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) 
         if (std::isnan(presses[i]))
             out[i] = presses[i];
     if (!to_walk.empty()) {
-        detail::ClimbWalk walk(p_, params_.safe, params_.max, q_);
+        detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
         std::size_t next = 0;
         walk.run(to_walk.back().first, [&](std::int64_t t, double within, double) {
             while (next < to_walk.size() && to_walk[next].first == t)
@@ -545,7 +553,7 @@ double TClimbOdds::chance_longer(double presses) const
         return tail_longer(t);
     if (std::fmod(t, checkpoint_stride) == 0)
         return checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].second;
-    detail::ClimbWalk walk(p_, params_.safe, params_.max, q_);
+    detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
     walk.run(static_cast<std::int64_t>(t), [](std::int64_t, double, double) { return true; });
     return walk.longer();
 }
@@ -598,7 +606,7 @@ std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chan
     }
     if (!to_walk.empty()) {
         std::sort(to_walk.begin(), to_walk.end());
-        detail::ClimbWalk walk(p_, params_.safe, params_.max, q_);
+        detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
         std::size_t next = 0;
         walk.run(static_cast<std::int64_t>(walk_end_), [&](std::int64_t t, double within, double) {
             while (next < to_walk.size() && within >= to_walk[next].first)
@@ -649,7 +657,7 @@ bool TClimbWalk::walk_to(double presses)
     const auto target = static_cast<std::int64_t>(t);
     if (!walk_)
         walk_ = std::make_unique<detail::ClimbWalk>(odds_.p_, odds_.params_.safe,
-                                                    odds_.params_.max, odds_.q_);
+                                                    odds_.params_.max, odds_.q_, odds_.log_rho_);
     else if (walk_->time() > target)
         walk_->restart();
     walk_->run(target, [](std::int64_t, double, double) { return true; });

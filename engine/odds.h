@@ -120,7 +120,7 @@ public:
     // True where the walked part ended in the geometric regime (or needed no
     // tail): then every answer is exact to about 1e-9. False where the faint
     // per-cycle staircase described above outlasts the walk.
-    bool tail_settled() const { return settled_; }
+    bool tail_settled() const { return settled_ || walk_decided_; }
 
 private:
     friend class TClimbWalk;

@@ -194,8 +194,9 @@ TEST_P(Exactness, TheCurveMatchesAndNeverGoesDown)
         const double within = odds.chance_within(k);
         const auto longer = static_cast<double>(reference.longer[at]);
         ASSERT_NEAR(within, static_cast<double>(reference.within[at]), 1e-12) << k;
-        // Relative where the walk goes (to a chance of going on of 2^-53).
-        ASSERT_NEAR(odds.chance_longer(k), longer, longer > 0x1p-53 ? 1e-9 * longer : 1e-18) << k;
+        // Relative where the walk goes (to a chance of going on of 2^-53),
+        // a fair estimate past it.
+        ASSERT_NEAR(odds.chance_longer(k), longer, (longer > 0x1p-53 ? 1e-9 : 0.1) * longer) << k;
         ASSERT_GE(within, before) << k;
         before = within;
     }
@@ -250,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(SmallClimbs, Exactness,
                                          Settings{90, 2, 9}, Settings{99, 0, 12},
                                          Settings{30, 5, 7}, Settings{60, 40, 43},
                                          Settings{67, 4, 5}, Settings{20, 0, 6},
+                                         Settings{95, 0, 2}, Settings{99, 1, 3},
                                          Settings{67, 3, 3}, Settings{0, 5, 5}));
 
 TEST(ClimbOdds, TheRoundTripsThatWentWrong)
