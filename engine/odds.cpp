@@ -43,7 +43,7 @@ constexpr double longer_decided = 0x1p-53;
 // say a chance is reached some presses before it is. Rounded down, "the
 // chance after K presses is at least c" says exactly "the chance of going
 // on is at most 1 - c" (which a double holds exactly for c >= 0.5).
-double within_of(double finished, double longer)
+[[gnu::always_inline]] inline double within_of(double finished, double longer)
 {
     if (longer <= 0.5) {
         double within = 1 - longer;
@@ -52,6 +52,15 @@ double within_of(double finished, double longer)
         return std::min(within, almost_one);
     }
     return std::min(finished, 0.5);
+}
+
+// within_of(finished, longer) < chance, mostly without forming it: where
+// the chance of going on is above one half the answer is at most finished.
+[[gnu::always_inline]] inline bool below_chance(double finished, double longer, double chance)
+{
+    if (longer > 0.5 && finished < chance)
+        return true;
+    return within_of(finished, longer) < chance;
 }
 
 // Indices of the values in ascending order of value, NaN left out (NaN has
@@ -105,9 +114,12 @@ public:
         while (size < static_cast<std::size_t>(max) + 2)
             size <<= 1;
         r_.assign(size, 0.0);
-        cum_.assign(size, 0.0);
-        suffix_.assign(safe > 0 ? size : 0, 0.0);
         mask_ = size - 1;
+        std::size_t suffix_size = 1;
+        while (suffix_size < static_cast<std::size_t>(safe))
+            suffix_size <<= 1;
+        suffix_.assign(safe > 0 ? suffix_size : 0, 0.0);
+        suffix_mask_ = suffix_size - 1;
         start();
     }
 
@@ -116,25 +128,26 @@ public:
     {
         const std::size_t used = std::min(r_.size(), static_cast<std::size_t>(u_) + 1);
         std::fill_n(r_.begin(), used, 0.0);
-        std::fill_n(cum_.begin(), used, 0.0);
         std::fill(suffix_.begin(), suffix_.end(), 0.0);
         start();
     }
 
     // Presses walked so far (-1 before the first step).
     std::int64_t time() const { return u_ - 1; }
-    double finished() const { return q_ * lagged_cum(); }
+    double finished() const { return q_ * cum_max_; }
     double longer() const { return longer_; }
     double within() const { return within_of(finished(), longer_); }
     // r[0] + ... + r[t - M] as finished() reads it.
-    double lagged_cum() const { return cum_[static_cast<std::size_t>(time() - max_) & mask_]; }
+    double lagged_cum() const { return cum_max_; }
     double r_at(std::int64_t u) const
     {
         return u < 0 || u > u_ ? 0.0 : r_[static_cast<std::size_t>(u) & mask_];
     }
 
-    // Walks on until `last` presses, or until `visit(t, within, longer)`
-    // answers false.
+    // Walks on until `last` presses, or until `visit(t, finished, longer)`
+    // answers false; within_of(finished, longer) is the chance at t, left
+    // to the visitor, which mostly needs only to know that it is below
+    // some chance (see below_chance).
     template <typename Visit> void run(std::int64_t last, Visit&& visit)
     {
         // Locals only in the loop, written back at the end: a member written
@@ -148,9 +161,9 @@ public:
         const auto lag_safe = static_cast<std::size_t>(safe_) + 1;
         const auto lag_max = static_cast<std::size_t>(max_) + 1;
         double* const r_at = r_.data();
-        double* const cum_at = cum_.data();
         double* const suffix_at = suffix_.data();
         const std::size_t m = mask_;
+        const std::size_t suffix_m = suffix_mask_;
         std::int64_t u = u_;
         double r = r_last_;
         double total = total_;
@@ -168,7 +181,10 @@ public:
             // Slots of negative indices still hold the zeros they started
             // with. Only p * r depends on the step before.
             const auto at = static_cast<std::size_t>(u);
-            double rest = fail * r_at[(at - lag_safe) & m] - fail_q * r_at[(at - lag_max) & m];
+            // r[u - M - 1] is also the value the chance of having finished
+            // takes in at t = u - 1.
+            const double oldest = r_at[(at - lag_max) & m];
+            double rest = fail * r_at[(at - lag_safe) & m] - fail_q * oldest;
             if (u == 1) [[unlikely]]
                 rest -= p;
             r = p * r + rest;
@@ -182,12 +198,11 @@ public:
                 r = fail * sum;
             }
             r_at[at & m] = r;
-            // Summed in blocks of 256 values, the blocks into a compensated
-            // total: a compensated add every press would put four dependent
-            // additions on the loop's critical path.
-            block += r;
+            // r[0] + ... + r[t - M], summed in blocks of 256 values, the
+            // blocks into a compensated total: a compensated add every press
+            // would put four dependent additions on the loop's critical path.
+            block += oldest;
             cum = std::max(cum, total + block);
-            cum_at[at & m] = cum;
             if ((u & 255) == 255) {
                 const double y = block - compensation;
                 const double t = total + y;
@@ -209,18 +224,19 @@ public:
                     double sum = 0;
                     for (std::int64_t i = t; i >= front_end; --i) {
                         sum += r_at[static_cast<std::size_t>(i) & m];
-                        suffix_at[static_cast<std::size_t>(i) & m] = sum;
+                        suffix_at[static_cast<std::size_t>(i) & suffix_m] = sum;
                     }
                     front_end = t + 1;
                     back = 0;
                     safe_part = sum;
                 } else {
-                    safe_part = (first >= 0 ? suffix_at[static_cast<std::size_t>(first) & m] : 0) + back;
+                    safe_part =
+                        (first >= 0 ? suffix_at[static_cast<std::size_t>(first) & suffix_m] : 0) +
+                        back;
                 }
             }
             longer = std::min(longer, std::max(0.0, r * inv_fail + safe_part));
-            const double lagged = cum_at[static_cast<std::size_t>(t - max_) & m];
-            if (!visit(t, within_of(q * lagged, longer), longer))
+            if (!visit(t, q * cum, longer))
                 break;
         }
         u_ = u;
@@ -239,13 +255,12 @@ private:
     void start()
     {
         r_[0] = 1;
-        cum_[0] = 1;
         u_ = 0;
         r_last_ = 1;
-        total_ = 1;
+        total_ = 0;
         compensation_ = 0;
         block_ = 0;
-        cum_max_ = 1;
+        cum_max_ = 0;
         back_ = 0;
         front_end_ = 0;
         longer_ = 1;
@@ -254,14 +269,14 @@ private:
 
     double p_, fail_, fail_q_, inv_fail_, q_;
     std::int64_t safe_, max_;
-    // r, the running sum of r and the front block's suffix sums, each in a
-    // power-of-two ring of at least M + 2 values so that an index is a mask.
-    std::vector<double> r_, cum_, suffix_;
-    std::size_t mask_ = 0;
+    // r in a power-of-two ring of at least M + 2 values, and the front
+    // block's suffix sums in one of at least S, so that an index is a mask.
+    std::vector<double> r_, suffix_;
+    std::size_t mask_ = 0, suffix_mask_ = 0;
     std::int64_t u_ = 0; // the last r index walked
     double r_last_ = 1;
     double total_ = 1, compensation_ = 0, block_ = 0;
-    double cum_max_ = 1;
+    double cum_max_ = 0; // r[0] + ... + r[t - M], kept monotone
     double back_ = 0;             // r since the front block
     std::int64_t front_end_ = 0;  // one past the front block
     double longer_ = 1;
@@ -352,9 +367,12 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     // would find nothing: the tail alone answers, from the first press on,
     // and its error there (the start's few presses in an astronomically
     // long climb) is below a double's resolution.
-    if (log_q_ + std::log(horizon_ + 1) < log_underflow) {
+    // So where the walk would end before the first climb can: it would find
+    // only what is known without it (no chance below M presses).
+    if (log_q_ + std::log(horizon_ + 1) < log_underflow || horizon_ < max) {
         walk_end_ = max - 1;
         log_cum_end_ = -inf;
+        settled_ = log_q_ + std::log(horizon_ + 1) < log_underflow;
         return;
     }
 
@@ -370,10 +388,11 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
             noted_.emplace_back(chance, inf);
     std::size_t next_note = 0;
     bool decided = false;
-    walk.run(last, [&](std::int64_t t, double within, double longer) {
+    walk.run(last, [&](std::int64_t t, double finished, double longer) {
         if (t % checkpoint_stride == 0)
-            checkpoints_.emplace_back(within, longer);
-        while (next_note < noted_.size() && within >= noted_[next_note].first)
+            checkpoints_.emplace_back(within_of(finished, longer), longer);
+        while (next_note < noted_.size() &&
+               !below_chance(finished, longer, noted_[next_note].first))
             noted_[next_note++].second = static_cast<double>(t);
         decided = longer <= longer_decided;
         return !decided;
@@ -452,7 +471,7 @@ double TClimbOdds::expected_crystallizations_log10() const
 
 bool TClimbOdds::walked(double t) const
 {
-    return kind_ == Kind::general && t >= params_.max && t <= walk_end_;
+    return kind_ == Kind::general && t >= params_.max && t < walk_end_;
 }
 
 double TClimbOdds::tail_longer(double t) const
@@ -511,6 +530,8 @@ std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) 
             out[i] = one_step_within(t);
         else if (t > walk_end_)
             out[i] = tail_within(t);
+        else if (t == walk_end_)
+            out[i] = within_of(finished_end_, longer_end_);
         else if (std::fmod(t, checkpoint_stride) == 0)
             out[i] = checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].first;
         else
@@ -522,9 +543,9 @@ std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) 
     if (!to_walk.empty()) {
         detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
         std::size_t next = 0;
-        walk.run(to_walk.back().first, [&](std::int64_t t, double within, double) {
+        walk.run(to_walk.back().first, [&](std::int64_t t, double finished, double longer) {
             while (next < to_walk.size() && to_walk[next].first == t)
-                out[to_walk[next++].second] = within;
+                out[to_walk[next++].second] = within_of(finished, longer);
             return next < to_walk.size();
         });
     }
@@ -551,6 +572,8 @@ double TClimbOdds::chance_longer(double presses) const
     }
     if (t > walk_end_)
         return tail_longer(t);
+    if (t == walk_end_)
+        return longer_end_;
     if (std::fmod(t, checkpoint_stride) == 0)
         return checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].second;
     detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
@@ -608,8 +631,9 @@ std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chan
         std::sort(to_walk.begin(), to_walk.end());
         detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
         std::size_t next = 0;
-        walk.run(static_cast<std::int64_t>(walk_end_), [&](std::int64_t t, double within, double) {
-            while (next < to_walk.size() && within >= to_walk[next].first)
+        walk.run(static_cast<std::int64_t>(walk_end_), [&](std::int64_t t, double finished,
+                                                            double longer) {
+            while (next < to_walk.size() && !below_chance(finished, longer, to_walk[next].first))
                 out[to_walk[next++].second] = static_cast<double>(t);
             return next < to_walk.size();
         });

@@ -133,7 +133,7 @@ private:
     double tail_within(double t) const;
     double one_step_within(double t) const;
     double tail_presses_for(double chance) const;
-    // Whether chance_within(t) comes from the walk (not from a formula).
+    // Whether chance_within(t) needs a walk (not a formula or the end of one).
     bool walked(double t) const;
 
     TClimbParams params_;
