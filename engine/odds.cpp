@@ -100,16 +100,17 @@ class ClimbWalk {
 public:
     ClimbWalk(double p, int safe, int max, double q, double log_rho)
         : p_(p), fail_(1 - p), fail_q_((1 - p) * q), inv_fail_(1 / (1 - p)), q_(q), safe_(safe),
-          max_(max), every_(std::max<std::int64_t>(max - safe, 16))
+          max_(max)
     {
         // The recurrence is the definition of r telescoped, which adds a
         // root at p: where a climb is short (rho < p) rounding grows along
-        // it by p/rho a press, faster than r shrinks. r is summed from its
-        // definition often enough that this growth stays below 2.
+        // it by p/rho a press, faster than r shrinks. There r is summed from
+        // its definition often enough that this growth stays below 2;
+        // elsewhere what rounding puts on that root dies away by itself.
         const double growth = std::log(p) - log_rho;
-        if (growth > 0)
-            every_ = std::max<std::int64_t>(
-                1, static_cast<std::int64_t>(std::min(std::log(2.0) / growth, 1e9)));
+        every_ = growth > 0 ? std::max<std::int64_t>(
+                                  1, static_cast<std::int64_t>(std::min(std::log(2.0) / growth, 4e18)))
+                            : std::numeric_limits<std::int64_t>::max();
         std::size_t size = 1;
         while (size < static_cast<std::size_t>(max) + 2)
             size <<= 1;
@@ -173,6 +174,17 @@ public:
         double back = back_;
         std::int64_t front_end = front_end_;
         double longer = longer_;
+        bool tracking = tracking_;
+        // Suffix sums of r from `last` down to `first`, the new front block;
+        // returns the sum of them all.
+        auto suffix_sums = [&](std::int64_t last_index, std::int64_t first) {
+            double sum = 0;
+            for (std::int64_t i = last_index; i >= first; --i) {
+                sum += r_at[static_cast<std::size_t>(i) & m];
+                suffix_at[static_cast<std::size_t>(i) & suffix_m] = sum;
+            }
+            return sum;
+        };
         const std::int64_t every = every_;
         const auto risky = static_cast<std::size_t>(max_ - safe_);
         std::int64_t countdown = countdown_;
@@ -212,31 +224,43 @@ public:
             }
 
             const std::int64_t t = u - 1;
-            // The last S values of r, summed without subtracting: a front
-            // block's suffix sums, made once per S presses, plus the values
-            // since. A sliding sum would lose the small values to the
-            // rounding of the large ones that left the window.
-            double safe_part = 0;
-            if (safe > 0) {
-                back += r_at[static_cast<std::size_t>(t) & m];
-                const std::int64_t first = t - safe + 1;
-                if (first == front_end) {
-                    double sum = 0;
-                    for (std::int64_t i = t; i >= front_end; --i) {
-                        sum += r_at[static_cast<std::size_t>(i) & m];
-                        suffix_at[static_cast<std::size_t>(i) & suffix_m] = sum;
+            const double finished = q * cum;
+            if (tracking) {
+                // The last S values of r, summed without subtracting: a front
+                // block's suffix sums, made once per S presses, plus the
+                // values since. A sliding sum would lose the small values to
+                // the rounding of the large ones that left the window.
+                double safe_part = 0;
+                if (safe > 0) {
+                    back += r_at[static_cast<std::size_t>(t) & m];
+                    const std::int64_t first = t - safe + 1;
+                    if (first == front_end) {
+                        front_end = t + 1;
+                        back = 0;
+                        safe_part = suffix_sums(t, first);
+                    } else {
+                        safe_part = suffix_at[static_cast<std::size_t>(first) & suffix_m] + back;
                     }
-                    front_end = t + 1;
-                    back = 0;
-                    safe_part = sum;
-                } else {
-                    safe_part =
-                        (first >= 0 ? suffix_at[static_cast<std::size_t>(first) & suffix_m] : 0) +
-                        back;
+                }
+                longer = std::min(longer, std::max(0.0, r * inv_fail + safe_part));
+            } else {
+                // While the chance of having finished is small, 1 minus it is
+                // the chance of going on to double precision, at no cost.
+                // From a quarter on the chance of going on is summed; from
+                // then on it decides the answers near and above one half.
+                longer = std::min(longer, 1 - finished);
+                if (finished >= 0.25) [[unlikely]] {
+                    tracking = true;
+                    double safe_part = 0;
+                    if (safe > 0) {
+                        front_end = t + 1;
+                        back = 0;
+                        safe_part = suffix_sums(t, t - safe + 1);
+                    }
+                    longer = std::min(longer, std::max(0.0, r * inv_fail + safe_part));
                 }
             }
-            longer = std::min(longer, std::max(0.0, r * inv_fail + safe_part));
-            if (!visit(t, q * cum, longer))
+            if (!visit(t, finished, longer))
                 break;
         }
         u_ = u;
@@ -248,6 +272,7 @@ public:
         back_ = back;
         front_end_ = front_end;
         longer_ = longer;
+        tracking_ = tracking;
         countdown_ = countdown;
     }
 
@@ -264,6 +289,7 @@ private:
         back_ = 0;
         front_end_ = 0;
         longer_ = 1;
+        tracking_ = false;
         countdown_ = every_;
     }
 
@@ -280,6 +306,7 @@ private:
     double back_ = 0;             // r since the front block
     std::int64_t front_end_ = 0;  // one past the front block
     double longer_ = 1;
+    bool tracking_ = false; // whether the chance of going on is summed (see run)
     std::int64_t every_;         // presses from one sum of r from its definition to the next
     std::int64_t countdown_ = 0; // presses to the next
 };
