@@ -201,9 +201,15 @@ OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
     presses_caption_ =
         fitted_label(odds_group_, "withinPressesCaption", QStringLiteral("presses:"),
                      QRect(within_presses_->geometry().right() + 6, 103, 50, 13), true);
+    presses_caption_->resize(presses_caption_->sizeHint().width(), 13);
     within_caption_->setBuddy(within_presses_);
     within_chance_ =
         figure(odds_group_, "withinChance", 103, QStringLiteral("Chance within the presses typed"));
+    // The figure starts after "presses:" where a larger font pushes that past
+    // the column of figures, and keeps its right edge.
+    const int chance_left = std::max(within_chance_->x(), presses_caption_->geometry().right() + 6);
+    within_chance_->setGeometry(chance_left, 103,
+                                within_chance_->geometry().right() + 1 - chance_left, 13);
 
     luck_group_ = new GroupFrame(this, "luckGroup", QStringLiteral("Luck"), QRect(7, 134, 358, 82));
     const std::array<QString, 3> luck{QStringLiteral("This climb"),

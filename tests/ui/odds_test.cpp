@@ -2,6 +2,7 @@
 // the log's context menu, its figures for stored settings, the number of
 // presses typed, and the luck of the climb as Enchant is pressed.
 
+#include "support/layout.h"
 #include "support/shell_flow.h"
 #include "ui/Shell.h"
 
@@ -138,11 +139,7 @@ private Q_SLOTS:
 
         // The longest figures still fit their labels, and every control its
         // frame.
-        for (QLabel* label : shell->odds_window()->findChildren<QLabel*>()) {
-            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
-            QVERIFY2(label->parentWidget()->rect().contains(label->geometry()),
-                     qPrintable(label->objectName()));
-        }
+        tests::check_layout(*shell->odds_window());
     }
 
     void luckFollowsThePresses()
