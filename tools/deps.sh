@@ -14,6 +14,10 @@ packages=(
 # --run: a virtual display for starting the program without one.
 # --desktop: that display with a window manager and the tools that drive the
 # program and look at it (tools/strace-check.sh, tools/screenshots.sh).
+# --windows: the Windows build (tools/windows.sh): the MinGW-w64 cross
+# compiler with posix threads (Qt needs them), wine to run the tests and the
+# program, NSIS for the setup, icoutils to read the program's resources,
+# ninja, ccache, and a virtual display to start the installed program on.
 # --fuzz: clang and its runtimes; libFuzzer and clang's sanitizer runtimes
 # are in libclang-rt-<version>-dev, which clang only recommends, for the
 # version the distribution's clang is (looked up below). The sanitizer
@@ -23,8 +27,10 @@ for flag in "$@"; do
   case "$flag" in
     --run) packages+=(xvfb xauth) ;;
     --desktop) packages+=(xvfb xauth openbox xdotool imagemagick strace) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix wine64 nsis icoutils ninja-build ccache
+                          xvfb xauth xdotool imagemagick unzip) ;;
     --fuzz) packages+=(clang); fuzz=true ;;
-    *) echo "usage: $0 [--run] [--desktop] [--fuzz]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--run] [--desktop] [--windows] [--fuzz]" >&2; exit 2 ;;
   esac
 done
 
