@@ -35,5 +35,12 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME korvex.exe)
 set(CPACK_NSIS_URL_INFO_ABOUT https://korvex.org)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# CPack's uninstaller removes the program's key under the publisher's but
+# leaves the publisher's key behind, empty; nothing of Korvex may stay.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+  "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+# The values above reach the NSIS script as written here, backslashes included.
+set(CPACK_VERBATIM_VARIABLES ON)
 
 include(CPack)

@@ -27,7 +27,8 @@ wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver) || die "wineserver is not installed"
 
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko offer; no menu entries in the Linux user's home.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH
 trap 'timeout 20 "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 shots=build/windows/check
