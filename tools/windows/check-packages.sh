@@ -21,16 +21,8 @@ if [[ "${1:-}" != "--inside" ]]; then
 fi
 setup=$2 zip=$3
 
-wine=/usr/lib/wine/wine64
-[[ -x $wine ]] || wine=$(command -v wine64 || command -v wine) || die "wine64 is not installed"
-wineserver=$(dirname "$wine")/wineserver
-[[ -x $wineserver ]] || wineserver=$(command -v wineserver) || die "wineserver is not installed"
-
-work=$(mktemp -d)
-# No Mono or Gecko offer; no menu entries in the Linux user's home.
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WINEPATH
-trap 'timeout 20 "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+echo "check: a fresh wine prefix"
+source tools/windows/wine.sh
 shots=build/windows/check
 mkdir -p "$shots"
 
@@ -38,10 +30,6 @@ mkdir -p "$shots"
 short=$(sed -nE 's/^#define KORVEX_VERSION_SHORT "(.*)"/\1/p' build/windows/generated/korvex/version.h)
 [[ -n $short ]] || die "no KORVEX_VERSION_SHORT in build/windows/generated/korvex/version.h"
 title="Korvex $short • Enchant Simulator • by brannox"
-
-echo "check: a fresh wine prefix"
-timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || die "wineboot did not make the prefix"
-timeout 60 "$wineserver" -w || die "wine did not settle after wineboot"
 
 # run_program WINDOWS_PATH SCREENSHOT: starts the program, waits for its main
 # window, compares the title, takes a screenshot, and ends it by its Exit key.

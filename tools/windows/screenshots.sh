@@ -14,20 +14,10 @@ if [[ "${1:-}" != "--inside" ]]; then
   exec xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" "$0" --inside
 fi
 
-wine=/usr/lib/wine/wine64
-[[ -x $wine ]] || wine=$(command -v wine64) || die "wine64 is not installed"
-wineserver=$(dirname "$wine")/wineserver
-[[ -x $wineserver ]] || wineserver=$(command -v wineserver) || die "wineserver is not installed"
-
-work=$(mktemp -d)
-# No Mono or Gecko offer; no menu entries in the Linux user's home.
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WINEPATH
-trap 'timeout 20 "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+source tools/windows/wine.sh
 
 # The program as it is shipped: the install tree, DLLs and plugins beside it.
 cmake --install build/windows --prefix "$work/korvex" >/dev/null || die "installing into $work failed"
-timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || die "wineboot did not make the prefix"
 timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 ||
   die "could not set wine to draw the frames"
 timeout 60 "$wineserver" -w || die "wine did not settle"
@@ -47,19 +37,19 @@ for _ in $(seq 1 12); do xdotool key space; done
 settle
 shoot "$main" docs/windows-main.png
 
-press "$main" Btn_Status
-status=$(window_id "Korvex • Status")
-settle
-shoot "$status" docs/windows-status.png
-timeout 10 xdotool windowfocus --sync "$status" key Escape || die "Status did not take the focus"
-window_gone "Korvex • Status"
-
-press "$main" Btn_Settings
-settings=$(window_id "Korvex • Settings")
-settle
-shoot "$settings" docs/windows-settings.png
-timeout 10 xdotool windowfocus --sync "$settings" key Escape || die "Settings did not take the focus"
-window_gone "Korvex • Settings"
+# tool_window BUTTON TITLE FILE: opens a tool window by its key, shoots it,
+# and closes it with Escape.
+tool_window() {
+  press "$main" "$1"
+  local id
+  id=$(window_id "$2")
+  settle
+  shoot "$id" "$3"
+  timeout 10 xdotool windowfocus --sync "$id" key Escape || die "$2 did not take the focus"
+  window_gone "$2"
+}
+tool_window Btn_Status "Korvex • Status" docs/windows-status.png
+tool_window Btn_Settings "Korvex • Settings" docs/windows-settings.png
 
 timeout 10 xdotool windowfocus --sync "$main" || die "the main window did not take the focus"
 xdotool key --clearmodifiers ctrl+o
