@@ -38,9 +38,12 @@ step "Qt for Windows" 5400 bash -c 'bash tools/windows/qt.sh >"$1"' _ "$qt_log"
 export KORVEX_WINDOWS_QT
 KORVEX_WINDOWS_QT=$(tail -n 1 "$qt_log")
 
+# ccache keyed by paths relative to the checkout, so another clone (CI's)
+# reuses what this one compiled.
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 fi
 step "configuring" 300 cmake --preset windows "${launcher[@]}"
 step "building" 3600 cmake --build --preset windows -j"$(nproc)"
