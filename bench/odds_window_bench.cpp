@@ -1,8 +1,9 @@
 // The odds window's refresh after a press, as the shell runs it: the tracker
 // counts the press, then the open window updates its figures, its chart
 // marks and repaints. Timed at the defaults and at the largest settings with
-// a climb already 10^6 presses long (the figure for the climb walks the
-// distribution up to its length). The goal is one display frame, 16 ms.
+// a climb already 10^6 presses long (the climb's chance of going on walks on
+// from the press before, not from the first). The goal is one display
+// frame, 16 ms.
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_odds_window_bench
 
@@ -29,7 +30,7 @@ void BM_RefreshAfterPress(benchmark::State& bench)
     // A climb of the given length so far: presses that keep the item at +0.
     for (std::int64_t i = 0; i < bench.range(3); ++i)
         tracker.press(0, state);
-    TForm4 window(state, tracker, nullptr);
+    ui::OddsWindow window(state, tracker, nullptr);
     window.show();
     QCoreApplication::processEvents();
     for (auto _ : bench) {
@@ -54,7 +55,7 @@ void BM_RefreshAfterSettings(benchmark::State& bench)
     state.max_enchant = 65535;
     state.safe_enchant = static_cast<std::uint16_t>(bench.range(1));
     TClimbTracker tracker(state);
-    TForm4 window(state, tracker, nullptr);
+    ui::OddsWindow window(state, tracker, nullptr);
     window.show();
     QCoreApplication::processEvents();
     int flip = 0;

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numeric>
+#include <string>
+#include <string_view>
 
 namespace korvex {
 namespace {
@@ -26,67 +27,194 @@ double log_add(double a, double b)
     return a + std::log1p(std::exp(b - a));
 }
 
-// The walk over r[u] (see the header), u = 0, 1, ..., up to `last` or until
-// `visit(u, cum)` answers false; cum = r[0] + ... + r[u], summed with a
-// compensation term so that millions of steps lose nothing to rounding.
-// Returns the last u visited. `ring` keeps the last M + 2 values of r, in a
-// power-of-two buffer so that an index is a mask.
-struct Walker {
-    double p;
-    int safe;
-    int max;
-    double q; // p^n, 0 where it underflows
-    std::vector<double> ring;
-    std::size_t mask = 0;
-    double cum = 0; // the sum at the last u visited
+// The largest chance a climb with a risky step shows after finitely many
+// presses: 1 would say it has surely ended, which it never has.
+constexpr double almost_one = 1 - 0x1p-53;
+// Where the chance of going on is this small, chance_within is almost_one
+// from then on.
+constexpr double longer_decided = 0x1p-53;
 
-    Walker(double p_, int safe_, int max_, double q_) : p(p_), safe(safe_), max(max_), q(q_)
+// chance_within from the chance of having finished and that of going on:
+// each where it is the smaller, and so the precise one. Rises with the first
+// and falls with the second, so a walk that keeps both monotone gives a
+// curve that never goes down.
+// Near 1 the chance is 1 - longer rounded down, not to nearest: doubles
+// there are far apart next to the chance of going on, and rounding up would
+// say a chance is reached some presses before it is. Rounded down, "the
+// chance after K presses is at least c" says exactly "the chance of going
+// on is at most 1 - c" (which a double holds exactly for c >= 0.5).
+[[gnu::always_inline]] inline double within_of(double finished, double longer)
+{
+    if (longer <= 0.5) {
+        double within = 1 - longer;
+        if (1 - within < longer) // exact: within is in [0.5, 1]
+            within = std::nextafter(within, 0.0);
+        return std::min(within, almost_one);
+    }
+    return std::min(finished, 0.5);
+}
+
+// within_of(finished, longer) < chance, mostly without forming it: where
+// the chance of going on is above one half the answer is at most finished.
+[[gnu::always_inline]] inline bool below_chance(double finished, double longer, double chance)
+{
+    if (longer > 0.5 && finished < chance)
+        return true;
+    return within_of(finished, longer) < chance;
+}
+
+// Indices of the values in ascending order of value, NaN left out (NaN has
+// no place in an order, and a sort given one is undefined).
+std::vector<std::size_t> ascending(std::span<const double> values)
+{
+    std::vector<std::size_t> order;
+    order.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!std::isnan(values[i]))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    return order;
+}
+
+double clamped_horizon(double walk_horizon)
+{
+    if (!(walk_horizon >= 1))
+        return 1;
+    return std::floor(std::min(walk_horizon, TClimbOdds::max_walk_horizon));
+}
+
+} // namespace
+
+namespace detail {
+
+// The walk over r[u] (see the header), one press at a time. After the walk
+// has reached t presses it knows r up to u = t + 1, the running sum of r up
+// to there, and the two chances at t: of having finished, p^n times the sum
+// of r up to t - M, and of going on, r[t+1]/(1-p) plus the sum of the last
+// S values of r. Both are kept monotone (a running maximum and minimum), so
+// rounding never turns the curve down. Every walk starts at the first press
+// and does the same arithmetic in the same order, so any two walks to the
+// same t give the same figures to the last bit.
+class ClimbWalk {
+public:
+    ClimbWalk(double p, int safe, int max, double q, double log_rho)
+        : p_(p), fail_(1 - p), fail_q_((1 - p) * q), inv_fail_(1 / (1 - p)), q_(q), safe_(safe),
+          max_(max)
     {
+        // The recurrence is the definition of r telescoped, which adds a
+        // root at p: where a climb is short (rho < p) rounding grows along
+        // it by p/rho a press, faster than r shrinks. There r is summed from
+        // its definition often enough that this growth stays below 2;
+        // elsewhere what rounding puts on that root dies away by itself.
+        const double growth = std::log(p) - log_rho;
+        every_ = growth > 0 ? std::max<std::int64_t>(
+                                  1, static_cast<std::int64_t>(std::min(std::log(2.0) / growth, 4e18)))
+                            : std::numeric_limits<std::int64_t>::max();
         std::size_t size = 1;
         while (size < static_cast<std::size_t>(max) + 2)
             size <<= 1;
-        ring.assign(size, 0.0);
-        mask = size - 1;
+        r_.assign(size, 0.0);
+        mask_ = size - 1;
+        std::size_t suffix_size = 1;
+        while (suffix_size < static_cast<std::size_t>(safe))
+            suffix_size <<= 1;
+        suffix_.assign(safe > 0 ? suffix_size : 0, 0.0);
+        suffix_mask_ = suffix_size - 1;
+        start();
     }
 
-    double at(std::int64_t u) const
+    // Back to before the first press.
+    void restart()
     {
-        return u < 0 ? 0.0 : ring[static_cast<std::size_t>(u) & mask];
+        const std::size_t used = std::min(r_.size(), static_cast<std::size_t>(u_) + 1);
+        std::fill_n(r_.begin(), used, 0.0);
+        std::fill(suffix_.begin(), suffix_.end(), 0.0);
+        start();
     }
 
-    template <typename Visit> std::int64_t run(std::int64_t last, Visit&& visit)
+    // Presses walked so far (-1 before the first step).
+    std::int64_t time() const { return u_ - 1; }
+    double finished() const { return q_ * cum_max_; }
+    double longer() const { return longer_; }
+    double within() const { return within_of(finished(), longer_); }
+    // r[0] + ... + r[t - M] as finished() reads it.
+    double lagged_cum() const { return cum_max_; }
+    double r_at(std::int64_t u) const
     {
-        // Locals only in the loop: the visitor may read the walker, and a
-        // member written every step would have to go through memory.
-        const double fail = 1 - p;
-        const double fail_q = fail * q;
-        const auto lag_safe = static_cast<std::size_t>(safe) + 1;
-        const auto lag_max = static_cast<std::size_t>(max) + 1;
-        double* const r_at = ring.data();
-        const std::size_t m = mask;
-        double r = 1;
-        r_at[0] = r;
-        // Summed in blocks of 256 values, the blocks into a compensated
-        // total: a compensated add every press would put four dependent
-        // additions on the loop's critical path.
-        double total = r;
-        double compensation = 0;
-        double block = 0;
-        std::int64_t u = 0;
-        bool more = visit(u, total);
-        while (more && u < last) {
+        return u < 0 || u > u_ ? 0.0 : r_[static_cast<std::size_t>(u) & mask_];
+    }
+
+    // Walks on until `last` presses, or until `visit(t, finished, longer)`
+    // answers false; within_of(finished, longer) is the chance at t, left
+    // to the visitor, which mostly needs only to know that it is below
+    // some chance (see below_chance).
+    template <typename Visit> void run(std::int64_t last, Visit&& visit)
+    {
+        // Locals only in the loop, written back at the end: a member written
+        // every step would have to go through memory.
+        const double p = p_;
+        const double fail = fail_;
+        const double fail_q = fail_q_;
+        const double inv_fail = inv_fail_;
+        const double q = q_;
+        const std::int64_t safe = safe_;
+        const auto lag_safe = static_cast<std::size_t>(safe_) + 1;
+        const auto lag_max = static_cast<std::size_t>(max_) + 1;
+        double* const r_at = r_.data();
+        double* const suffix_at = suffix_.data();
+        const std::size_t m = mask_;
+        const std::size_t suffix_m = suffix_mask_;
+        std::int64_t u = u_;
+        double r = r_last_;
+        double total = total_;
+        double compensation = compensation_;
+        double block = block_;
+        double cum = cum_max_;
+        double back = back_;
+        std::int64_t front_end = front_end_;
+        double longer = longer_;
+        bool tracking = tracking_;
+        // Suffix sums of r from `last` down to `first`, the new front block;
+        // returns the sum of them all.
+        auto suffix_sums = [&](std::int64_t last_index, std::int64_t first) {
+            double sum = 0;
+            for (std::int64_t i = last_index; i >= first; --i) {
+                sum += r_at[static_cast<std::size_t>(i) & m];
+                suffix_at[static_cast<std::size_t>(i) & suffix_m] = sum;
+            }
+            return sum;
+        };
+        const std::int64_t every = every_;
+        const auto risky = static_cast<std::size_t>(max_ - safe_);
+        std::int64_t countdown = countdown_;
+        while (u - 1 < last) {
             ++u;
-            // Slots of negative indices still hold the zeros they started with.
-            // Only p * r depends on the step before: one multiply and one add
-            // on the critical path.
+            // Slots of negative indices still hold the zeros they started
+            // with. Only p * r depends on the step before.
             const auto at = static_cast<std::size_t>(u);
-            double rest = fail * r_at[(at - lag_safe) & m] - fail_q * r_at[(at - lag_max) & m];
+            // r[u - M - 1] is also the value the chance of having finished
+            // takes in at t = u - 1.
+            const double oldest = r_at[(at - lag_max) & m];
+            double rest = fail * r_at[(at - lag_safe) & m] - fail_q * oldest;
             if (u == 1) [[unlikely]]
                 rest -= p;
             r = p * r + rest;
+            // From the definition, which has no root at p (see above).
+            if (--countdown == 0) [[unlikely]] {
+                countdown = every;
+                double sum = 0;
+                double weight = 1;
+                for (std::size_t j = 0; j < risky; ++j, weight *= p)
+                    sum += r_at[(at - lag_safe - j) & m] * weight;
+                r = fail * sum;
+            }
             r_at[at & m] = r;
-            block += r;
-            more = visit(u, total + block);
+            // r[0] + ... + r[t - M], summed in blocks of 256 values, the
+            // blocks into a compensated total: a compensated add every press
+            // would put four dependent additions on the loop's critical path.
+            block += oldest;
+            cum = std::max(cum, total + block);
             if ((u & 255) == 255) {
                 const double y = block - compensation;
                 const double t = total + y;
@@ -94,30 +222,103 @@ struct Walker {
                 total = t;
                 block = 0;
             }
+
+            const std::int64_t t = u - 1;
+            const double finished = q * cum;
+            if (tracking) {
+                // The last S values of r, summed without subtracting: a front
+                // block's suffix sums, made once per S presses, plus the
+                // values since. A sliding sum would lose the small values to
+                // the rounding of the large ones that left the window.
+                double safe_part = 0;
+                if (safe > 0) {
+                    back += r_at[static_cast<std::size_t>(t) & m];
+                    const std::int64_t first = t - safe + 1;
+                    if (first == front_end) {
+                        front_end = t + 1;
+                        back = 0;
+                        safe_part = suffix_sums(t, first);
+                    } else {
+                        safe_part = suffix_at[static_cast<std::size_t>(first) & suffix_m] + back;
+                    }
+                }
+                longer = std::min(longer, std::max(0.0, r * inv_fail + safe_part));
+            } else {
+                // While the chance of having finished is small, 1 minus it is
+                // the chance of going on to double precision, at no cost.
+                // From a quarter on the chance of going on is summed; from
+                // then on it decides the answers near and above one half.
+                longer = std::min(longer, 1 - finished);
+                if (finished >= 0.25) [[unlikely]] {
+                    tracking = true;
+                    double safe_part = 0;
+                    if (safe > 0) {
+                        front_end = t + 1;
+                        back = 0;
+                        safe_part = suffix_sums(t, t - safe + 1);
+                    }
+                    longer = std::min(longer, std::max(0.0, r * inv_fail + safe_part));
+                }
+            }
+            if (!visit(t, finished, longer))
+                break;
         }
-        cum = total + block;
-        return u;
+        u_ = u;
+        r_last_ = r;
+        total_ = total;
+        compensation_ = compensation;
+        block_ = block;
+        cum_max_ = cum;
+        back_ = back;
+        front_end_ = front_end;
+        longer_ = longer;
+        tracking_ = tracking;
+        countdown_ = countdown;
     }
-};
 
-struct Sorted {
-    std::vector<std::size_t> order;
-    explicit Sorted(std::span<const double> values) : order(values.size())
+private:
+    void start()
     {
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+        r_[0] = 1;
+        u_ = 0;
+        r_last_ = 1;
+        total_ = 0;
+        compensation_ = 0;
+        block_ = 0;
+        cum_max_ = 0;
+        back_ = 0;
+        front_end_ = 0;
+        longer_ = 1;
+        tracking_ = false;
+        countdown_ = every_;
     }
+
+    double p_, fail_, fail_q_, inv_fail_, q_;
+    std::int64_t safe_, max_;
+    // r in a power-of-two ring of at least M + 2 values, and the front
+    // block's suffix sums in one of at least S, so that an index is a mask.
+    std::vector<double> r_, suffix_;
+    std::size_t mask_ = 0, suffix_mask_ = 0;
+    std::int64_t u_ = 0; // the last r index walked
+    double r_last_ = 1;
+    double total_ = 1, compensation_ = 0, block_ = 0;
+    double cum_max_ = 0; // r[0] + ... + r[t - M], kept monotone
+    double back_ = 0;             // r since the front block
+    std::int64_t front_end_ = 0;  // one past the front block
+    double longer_ = 1;
+    bool tracking_ = false; // whether the chance of going on is summed (see run)
+    std::int64_t every_;         // presses from one sum of r from its definition to the next
+    std::int64_t countdown_ = 0; // presses to the next
 };
 
-} // namespace
+} // namespace detail
 
 TClimbOdds::TClimbOdds(TClimbParams params, double walk_horizon)
     : TClimbOdds(params, {}, walk_horizon)
 {}
 
 TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double walk_horizon)
-    : params_(params), horizon_(std::max(1.0, std::floor(walk_horizon)))
+    : params_(params), horizon_(clamped_horizon(walk_horizon))
 {
     const int safe = params.safe;
     const int max = params.max;
@@ -131,7 +332,11 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
         kind_ = Kind::never;
         return;
     }
-    log_q_ = n_ * std::log(p_);
+    // p^n from the rate as a fraction, in long double, so that a chance of
+    // exactly p^n is the double nearest to it.
+    const long double exact_p = params.rate / 100.0L;
+    log_q_ = static_cast<double>(n_ * std::log(exact_p));
+    q_ = static_cast<double>(std::pow(exact_p, n_));
     if (n_ == 1) {
         kind_ = Kind::one_risky_step;
         return;
@@ -189,64 +394,59 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     // would find nothing: the tail alone answers, from the first press on,
     // and its error there (the start's few presses in an astronomically
     // long climb) is below a double's resolution.
-    if (log_q_ + std::log(horizon_ + 1) < log_underflow) {
-        walk_end_ = -1;
+    // So where the walk would end before the first climb can: it would find
+    // only what is known without it (no chance below M presses).
+    if (log_q_ + std::log(horizon_ + 1) < log_underflow || horizon_ < max) {
+        walk_end_ = max - 1;
         log_cum_end_ = -inf;
+        settled_ = log_q_ + std::log(horizon_ + 1) < log_underflow;
         return;
     }
 
-    // Walk to the horizon, or until the climb has surely ended.
-    Walker walker(p_, safe, max, std::exp(log_q_));
+    // Walk to the horizon, or until the chance is decided to a double.
+    detail::ClimbWalk walk(p_, safe, max, q_, log_rho_);
     const auto last = static_cast<std::int64_t>(horizon_);
-    // The chance of going on past M + u is at most the sum of the last M
-    // values of r (every unfinished climb stands at some level l < M with
-    // chance at most r[u - l]); below a double's resolution of 1 the climb
-    // has surely ended.
-    // Checked every few M presses, so the check costs at most a fraction of
-    // the walk.
-    bool ended = false;
-    const std::int64_t stride = 4 * (static_cast<std::int64_t>(max) + 1024);
-    std::int64_t countdown = stride;
     checkpoints_.reserve(static_cast<std::size_t>(last / checkpoint_stride) + 1);
-    std::sort(chances.begin(), chances.end());
-    std::vector<double> sums; // each chance as a running sum, p^-n * chance
-    for (double chance : chances) {
-        if (chance > 0 && chance < 1) {
-            noted_.emplace_back(chance, inf);
-            sums.push_back(std::exp(std::log(chance) - log_q_));
-        }
-    }
-    std::size_t next_note = 0;
-    const std::int64_t end = walker.run(last, [&](std::int64_t u, double cum) {
-        if (u % checkpoint_stride == 0)
-            checkpoints_.push_back(cum);
-        while (next_note < sums.size() && cum >= sums[next_note])
-            noted_[next_note++].second = max + static_cast<double>(u);
-        if (--countdown > 0)
-            return true;
-        countdown = stride;
-        double rest = 0;
-        for (std::int64_t l = 0; l < max; ++l)
-            rest += walker.at(u - l);
-        ended = rest < 1e-18;
-        return !ended;
+    std::sort(chances.begin(), chances.end(), [](double a, double b) {
+        return std::isnan(b) ? !std::isnan(a) : a < b;
     });
+    for (double chance : chances)
+        if (chance > 0 && chance <= almost_one)
+            noted_.emplace_back(chance, inf);
+    std::size_t next_note = 0;
+    bool decided = false;
+    walk.run(last, [&](std::int64_t t, double finished, double longer) {
+        if (t % checkpoint_stride == 0)
+            checkpoints_.emplace_back(within_of(finished, longer), longer);
+        while (next_note < noted_.size() &&
+               !below_chance(finished, longer, noted_[next_note].first))
+            noted_[next_note++].second = static_cast<double>(t);
+        decided = longer <= longer_decided;
+        return !decided;
+    });
+    const std::int64_t end = walk.time();
     walk_end_ = static_cast<double>(end);
-    log_cum_end_ = std::log(walker.cum);
-    walk_decided_ = ended;
+    log_cum_end_ = std::log(walk.lagged_cum());
+    finished_end_ = walk.finished();
+    longer_end_ = walk.longer();
+    walk_decided_ = decided;
 
-    // Settled: the last M + 1 values of r already follow c rho^u.
-    if (!walk_decided_) {
-        const std::int64_t from = std::max<std::int64_t>(0, end - max);
+    // Settled: the last M + 1 values of r already follow c rho^u. (Where
+    // the walk decided the chance, this says only how the chance of going
+    // on, below 2^-53 there, goes on.)
+    {
+        const std::int64_t last_r = end + 1;
+        const std::int64_t from = std::max<std::int64_t>(0, last_r - max);
         double expected = std::exp(log_c_ + static_cast<double>(from) * log_rho_);
         const double rho = std::exp(log_rho_);
-        for (std::int64_t u = from; u <= end; ++u, expected *= rho) {
-            if (std::fabs(walker.at(u) - expected) > 1e-9 * expected) {
+        for (std::int64_t u = from; u <= last_r; ++u, expected *= rho) {
+            if (std::fabs(walk.r_at(u) - expected) > 1e-9 * expected) {
                 settled_ = false;
                 break;
             }
         }
     }
+    tail_from_walk_ = settled_ && longer_end_ > 0;
 }
 
 double TClimbOdds::expected_presses() const
@@ -296,67 +496,84 @@ double TClimbOdds::expected_crystallizations_log10() const
     }
 }
 
-double TClimbOdds::tail_log_cum(double u) const
+bool TClimbOdds::walked(double t) const
 {
-    const double m = u - walk_end_;
-    // sum of c rho^v for v = end+1 .. u = c rho^(end+1) (1 - rho^m) / delta
+    return kind_ == Kind::general && t >= params_.max && t < walk_end_;
+}
+
+double TClimbOdds::tail_longer(double t) const
+{
+    // Where the walk settled, the chance of going on shrinks by rho a press
+    // from where the walk left it (every level's share does); elsewhere it
+    // follows the smooth middle, p^n c rho^(t-M+1) / delta.
+    const double log_longer =
+        tail_from_walk_ ? std::log(longer_end_) + (t - walk_end_) * log_rho_
+                        : log_q_ + log_c_ + (t - params_.max + 1) * log_rho_ - std::log(delta_);
+    return std::min(longer_end_, std::exp(log_longer));
+}
+
+double TClimbOdds::tail_finished(double t) const
+{
+    // p^n (r[0] + ... + r[t - M]): the walked sum plus c rho^v for v past
+    // it, c rho^from (1 - rho^m) / delta for the m values from `from` on.
+    const double from = std::max(walk_end_ - params_.max + 1, 0.0);
+    const double m = t - params_.max - from + 1;
+    if (!(m > 0))
+        return finished_end_;
     const double log_span =
         delta_ == 0 ? std::log(m) : std::log(-std::expm1(m * log_rho_)) - std::log(delta_);
-    return log_add(log_cum_end_, log_c_ + (walk_end_ + 1) * log_rho_ + log_span);
+    const double log_cum = log_add(log_cum_end_, log_c_ + from * log_rho_ + log_span);
+    return std::max(finished_end_, std::exp(log_q_ + log_cum));
+}
+
+double TClimbOdds::tail_within(double t) const
+{
+    if (walk_decided_)
+        return almost_one;
+    const double longer = tail_longer(t);
+    return longer <= 0.5 ? within_of(0, longer) : within_of(tail_finished(t), longer);
+}
+
+double TClimbOdds::one_step_within(double t) const
+{
+    // T = M + (S+1) N, N geometric: P(N <= m) = 1 - (1-p)^(m+1).
+    const double m = std::floor((t - params_.max) / (params_.safe + 1));
+    return std::min(almost_one, -std::expm1((m + 1) * std::log1p(-p_)));
 }
 
 std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) const
 {
     std::vector<double> out(presses.size(), 0.0);
-    const double max = params_.max;
-    switch (kind_) {
-    case Kind::never: return out;
-    case Kind::fixed:
-        for (std::size_t i = 0; i < presses.size(); ++i)
-            out[i] = presses[i] >= max ? 1.0 : 0.0;
-        return out;
-    case Kind::one_risky_step:
-        for (std::size_t i = 0; i < presses.size(); ++i) {
-            if (!(presses[i] >= max))
-                continue;
-            // T = M + (S+1) N, N geometric: P(N <= m) = 1 - (1-p)^(m+1).
-            const double m = std::floor((std::floor(presses[i]) - max) / (params_.safe + 1));
-            out[i] = -std::expm1((m + 1) * std::log1p(-p_));
-        }
-        return out;
-    case Kind::general: break;
-    }
-
-    // Past the walk: O(1) each. Within it: one walk for all of them.
-    const Sorted sorted(presses);
-    std::vector<std::pair<std::int64_t, std::size_t>> walked;
-    for (std::size_t i : sorted.order) {
-        const double u = std::floor(presses[i]) - max;
-        if (!(u >= 0))
+    // Past the walk or on a checkpoint: O(1) each. Within it: one walk for
+    // all of them.
+    std::vector<std::pair<std::int64_t, std::size_t>> to_walk;
+    for (std::size_t i : ascending(presses)) {
+        const double t = std::floor(presses[i]);
+        if (t < params_.max || kind_ == Kind::never)
             continue;
-        if (log_q_ + std::log(u + 1) < log_underflow) // r <= 1, so cum <= u + 1
-            continue;
-        if (u == walk_end_) {
-            out[i] = std::min(1.0, std::exp(log_q_ + log_cum_end_));
-        } else if (u < walk_end_) {
-            const auto checkpoint = static_cast<std::size_t>(u) / checkpoint_stride;
-            if (std::fmod(u, checkpoint_stride) == 0 && checkpoint < checkpoints_.size())
-                out[i] = std::min(1.0, std::exp(log_q_ + std::log(checkpoints_[checkpoint])));
-            else
-                walked.emplace_back(static_cast<std::int64_t>(u), i);
-        } else if (walk_decided_) {
+        if (t == inf || kind_ == Kind::fixed)
             out[i] = 1.0;
-        } else {
-            out[i] = std::min(1.0, std::exp(log_q_ + tail_log_cum(u)));
-        }
+        else if (kind_ == Kind::one_risky_step)
+            out[i] = one_step_within(t);
+        else if (t > walk_end_)
+            out[i] = tail_within(t);
+        else if (t == walk_end_)
+            out[i] = within_of(finished_end_, longer_end_);
+        else if (std::fmod(t, checkpoint_stride) == 0)
+            out[i] = checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].first;
+        else
+            to_walk.emplace_back(static_cast<std::int64_t>(t), i);
     }
-    if (!walked.empty()) {
-        Walker walker(p_, params_.safe, params_.max, std::exp(log_q_));
+    for (std::size_t i = 0; i < presses.size(); ++i)
+        if (std::isnan(presses[i]))
+            out[i] = presses[i];
+    if (!to_walk.empty()) {
+        detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
         std::size_t next = 0;
-        walker.run(walked.back().first, [&](std::int64_t u, double cum) {
-            while (next < walked.size() && walked[next].first == u)
-                out[walked[next++].second] = std::min(1.0, std::exp(log_q_ + std::log(cum)));
-            return next < walked.size();
+        walk.run(to_walk.back().first, [&](std::int64_t t, double finished, double longer) {
+            while (next < to_walk.size() && to_walk[next].first == t)
+                out[to_walk[next++].second] = within_of(finished, longer);
+            return next < to_walk.size();
         });
     }
     return out;
@@ -369,27 +586,35 @@ double TClimbOdds::chance_within(double presses) const
 
 double TClimbOdds::chance_longer(double presses) const
 {
-    const double within = chance_within(presses);
-    if (within < 0.5)
-        return 1 - within;
-    const double u = std::floor(presses) - params_.max;
+    if (std::isnan(presses))
+        return presses;
+    const double t = std::floor(presses);
+    if (t < params_.max || kind_ == Kind::never)
+        return 1;
+    if (t == inf || kind_ == Kind::fixed)
+        return 0;
     if (kind_ == Kind::one_risky_step) {
-        const double m = std::floor(u / (params_.safe + 1));
+        const double m = std::floor((t - params_.max) / (params_.safe + 1));
         return std::exp((m + 1) * std::log1p(-p_));
     }
-    // Far out the survival itself, c rho^(u+1) p^n / delta, keeps its
-    // relative precision where 1 - within would be all rounding.
-    if (kind_ == Kind::general && u > walk_end_ && !walk_decided_ && settled_ && delta_ > 0)
-        return std::exp(log_q_ + log_c_ + (u + 1) * log_rho_ - std::log(delta_));
-    return 1 - within;
+    if (t > walk_end_)
+        return tail_longer(t);
+    if (t == walk_end_)
+        return longer_end_;
+    if (std::fmod(t, checkpoint_stride) == 0)
+        return checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].second;
+    detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
+    walk.run(static_cast<std::int64_t>(t), [](std::int64_t, double, double) { return true; });
+    return walk.longer();
 }
 
 std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chances) const
 {
     std::vector<double> out(chances.size(), inf);
     const double max = params_.max;
-    std::vector<std::pair<double, std::size_t>> walked; // ln threshold of cum, index
-    for (std::size_t i : Sorted(chances).order) {
+    const double within_end = within_of(finished_end_, longer_end_);
+    std::vector<std::pair<double, std::size_t>> to_walk; // chance, index
+    for (std::size_t i = 0; i < chances.size(); ++i) {
         const double chance = chances[i];
         if (std::isnan(chance)) {
             out[i] = chance;
@@ -399,91 +624,105 @@ std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chan
             out[i] = 0;
             continue;
         }
-        if (chance > 1)
+        if (chance > 1 || kind_ == Kind::never)
             continue;
-        switch (kind_) {
-        case Kind::never: continue;
-        case Kind::fixed: out[i] = max; continue;
-        case Kind::one_risky_step: {
-            if (chance >= 1)
-                continue;
-            // Smallest m with 1 - (1-p)^(m+1) >= chance, nudged past rounding.
-            const double log_fail = std::log1p(-p_);
-            double m = std::max(0.0, std::ceil(std::log1p(-chance) / log_fail) - 1);
-            auto within = [&](double k) { return -std::expm1((k + 1) * log_fail); };
+        if (kind_ == Kind::fixed) {
+            out[i] = max;
+            continue;
+        }
+        if (chance > almost_one)
+            continue; // a risky step always leaves some chance of going on
+        if (kind_ == Kind::one_risky_step) {
+            // The smallest m with one_step_within at M + (S+1) m reaching the
+            // chance, from a first guess settled against that same function.
+            const double cycle = params_.safe + 1;
+            auto within = [&](double m) { return one_step_within(max + cycle * m); };
+            double m = std::max(0.0, std::ceil(std::log1p(-chance) / std::log1p(-p_)) - 1);
             while (m > 0 && within(m - 1) >= chance)
                 --m;
             while (within(m) < chance)
                 ++m;
-            out[i] = max + (params_.safe + 1) * m;
+            out[i] = max + cycle * m;
             continue;
         }
-        case Kind::general: break;
-        }
-        if (chance >= 1)
-            continue; // a risky step always leaves some chance of going on
         const auto noted = std::find_if(noted_.begin(), noted_.end(),
                                         [&](const auto& note) { return note.first == chance; });
-        if (noted != noted_.end() && noted->second < inf) {
+        if (noted != noted_.end() && noted->second < inf)
             out[i] = noted->second;
-            continue;
-        }
-        const double threshold = std::log(chance) - log_q_;
-        if (threshold <= log_cum_end_) {
-            walked.emplace_back(threshold, i);
-            continue;
-        }
-        if (walk_decided_) {
-            out[i] = max + walk_end_ + 1;
-            continue;
-        }
-        // Past the walk: invert the geometric tail, then settle the last
-        // press against the same formula chance_within uses.
-        const double log_head = log_c_ + (walk_end_ + 1) * log_rho_;
-        const double log_need = threshold + std::log1p(-std::exp(log_cum_end_ - threshold));
-        double m;
-        if (delta_ == 0) {
-            m = std::ceil(std::exp(log_need - log_head));
-        } else {
-            const double y = std::exp(log_need - log_head + std::log(delta_));
-            if (!(y < 1))
-                continue;
-            m = std::ceil(std::log1p(-y) / log_rho_);
-        }
-        if (!(m < 1e300))
-            continue;
-        double k = max + walk_end_ + std::max(1.0, m);
-        if (k < 0x1p53) {
-            auto within = [&](double presses) {
-                return std::min(1.0, std::exp(log_q_ + tail_log_cum(presses - max)));
-            };
-            for (int step = 0; step < 4 && k - 1 > max + walk_end_ && within(k - 1) >= chance;
-                 ++step)
-                --k;
-            for (int step = 0; step < 4 && within(k) < chance; ++step)
-                ++k;
-        }
-        out[i] = k;
+        else if (chance <= within_end)
+            to_walk.emplace_back(chance, i);
+        else
+            out[i] = tail_presses_for(chance);
     }
-    if (!walked.empty()) {
-        Walker walker(p_, params_.safe, params_.max, std::exp(log_q_));
+    if (!to_walk.empty()) {
+        std::sort(to_walk.begin(), to_walk.end());
+        detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
         std::size_t next = 0;
-        walker.run(static_cast<std::int64_t>(walk_end_), [&](std::int64_t u, double cum) {
-            const double log_cum = std::log(cum);
-            while (next < walked.size() && walked[next].first <= log_cum)
-                out[walked[next++].second] = max + static_cast<double>(u);
-            return next < walked.size();
+        walk.run(static_cast<std::int64_t>(walk_end_), [&](std::int64_t t, double finished,
+                                                            double longer) {
+            while (next < to_walk.size() && !below_chance(finished, longer, to_walk[next].first))
+                out[to_walk[next++].second] = static_cast<double>(t);
+            return next < to_walk.size();
         });
-        // Rounding may leave a threshold a hair above the end of the walk.
-        for (; next < walked.size(); ++next)
-            out[walked[next].second] = max + walk_end_ + (walk_decided_ ? 0 : 1);
     }
     return out;
+}
+
+double TClimbOdds::tail_presses_for(double chance) const
+{
+    // The smallest whole t past the walk with tail_within(t) >= chance, found
+    // by doubling a step and halving the bracket: no inverse formula of its
+    // own that could round the other way.
+    double lo = walk_end_; // tail_within(lo) < chance
+    double step = 1;
+    double hi = lo + step;
+    while (tail_within(hi) < chance) {
+        lo = hi;
+        step *= 2;
+        hi = lo + step;
+        if (!(hi < 1e300))
+            return inf;
+    }
+    for (;;) {
+        const double mid = std::floor(lo + (hi - lo) / 2);
+        if (mid <= lo || mid >= hi)
+            return hi;
+        (tail_within(mid) >= chance ? hi : lo) = mid;
+    }
 }
 
 double TClimbOdds::presses_for_chance(double chance) const
 {
     return presses_for_chances(std::span<const double>(&chance, 1)).front();
+}
+
+TClimbWalk::TClimbWalk(const TClimbOdds& odds) : odds_(odds) {}
+
+TClimbWalk::~TClimbWalk() = default;
+
+bool TClimbWalk::walk_to(double presses)
+{
+    const double t = std::floor(presses);
+    if (!odds_.walked(t) || std::fmod(t, TClimbOdds::checkpoint_stride) == 0)
+        return false;
+    const auto target = static_cast<std::int64_t>(t);
+    if (!walk_)
+        walk_ = std::make_unique<detail::ClimbWalk>(odds_.p_, odds_.params_.safe,
+                                                    odds_.params_.max, odds_.q_, odds_.log_rho_);
+    else if (walk_->time() > target)
+        walk_->restart();
+    walk_->run(target, [](std::int64_t, double, double) { return true; });
+    return true;
+}
+
+double TClimbWalk::chance_within(double presses)
+{
+    return walk_to(presses) ? walk_->within() : odds_.chance_within(presses);
+}
+
+double TClimbWalk::chance_longer(double presses)
+{
+    return walk_to(presses) ? walk_->longer() : odds_.chance_longer(presses);
 }
 
 double expected_presses(const TEnchantState& state)
@@ -498,10 +737,10 @@ double expected_presses_log10(const TEnchantState& state)
 
 double chance_within(const TEnchantState& state, double presses)
 {
-    // A walk as far as the question needs, not to the full horizon.
-    const double needed = std::floor(presses) - state.max_enchant;
+    // A walk as far as the question needs, not to the full horizon: the walk
+    // is the same up to there, so is the answer.
     return TClimbOdds(TClimbParams::of(state),
-                      std::clamp(needed, 1.0, TClimbOdds::default_walk_horizon))
+                      std::min(std::floor(presses), TClimbOdds::default_walk_horizon))
         .chance_within(presses);
 }
 
@@ -528,13 +767,12 @@ TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max)
         return out;
     }
     x_max = std::max(x_max, 1.0);
-    const double max = odds.params().max;
     const double stride = TClimbOdds::checkpoint_stride;
-    const bool on_checkpoints = x_max - max > stride * points;
+    const bool on_checkpoints = x_max > stride * points;
     for (int i = 0; i < points; ++i) {
         double x = std::round(x_max * i / last);
-        if (on_checkpoints && x > max) // where the walk kept its sum
-            x = max + stride * std::round((x - max) / stride);
+        if (on_checkpoints) // where the walk kept its figures
+            x = stride * std::round(x / stride);
         out.x.push_back(x);
     }
     out.chance = odds.chances_within(out.x);
@@ -555,18 +793,23 @@ std::u16string ascii(const char* text)
 
 std::u16string format_presses_log10(double value_log10)
 {
-    if (value_log10 == inf || std::isnan(value_log10))
+    if (value_log10 == inf)
         return u"never";
+    if (std::isnan(value_log10))
+        return u"\u2013";
     if (value_log10 < 7)
         return format_presses(std::pow(10.0, value_log10));
+    // Past this a double keeps too few digits of the fraction for the
+    // mantissa: only the exponent is known, and it is written the same way.
+    if (value_log10 >= 1e12)
+        return u"\u2248 10^(" + format_presses_log10(std::log10(value_log10)).substr(2) + u")";
     double exponent = std::floor(value_log10);
-    double mantissa = std::pow(10.0, value_log10 - exponent);
-    if (std::round(mantissa * 10) >= 100) { // 9.96 reads 10.0: carry
-        mantissa /= 10;
-        exponent += 1;
-    }
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", mantissa);
+    std::snprintf(buffer, sizeof buffer, "%.1f", std::pow(10.0, value_log10 - exponent));
+    if (buffer[0] == '1' && buffer[1] == '0') { // 9.96 reads 10.0: carry
+        exponent += 1;
+        std::snprintf(buffer, sizeof buffer, "1.0");
+    }
     std::u16string out = u"\u2248 ";
     out += ascii(buffer);
     out += u" \u00d7 10^";
@@ -576,16 +819,20 @@ std::u16string format_presses_log10(double value_log10)
 
 std::u16string format_presses(double value)
 {
-    if (value == inf || std::isnan(value))
+    if (value == inf)
         return u"never";
-    if (value >= 1e7)
-        return format_presses_log10(std::log10(value));
+    if (std::isnan(value) || value < 0)
+        return u"\u2013";
+    value += 0.0; // -0 reads 0
+    // Rounded to one decimal first, then judged: 41.96 is "42", and
+    // 9,999,999.96 is ten million, so it takes the other form.
     char buffer[64];
-    if (value == std::floor(value))
-        std::snprintf(buffer, sizeof buffer, "%.0f", value);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return ascii(buffer);
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    const std::string_view text(buffer);
+    if (value >= 1e7 || text.size() > 9)
+        return format_presses_log10(std::log10(std::max(value, 1e7)));
+    return ascii(text.ends_with(".0") ? std::string(text.substr(0, text.size() - 2)).c_str()
+                                      : buffer);
 }
 
 std::u16string format_percent(double chance)

@@ -12,14 +12,23 @@
 // How the distribution is computed. r[u], the chance that an unfinished climb
 // stands at +0 after u presses, obeys the sparse recurrence
 //   r[u] = p*r[u-1] + (1-p)*(r[u-S-1] - p^n * r[u-M-1])   (minus p at u = 1)
-// and P(T <= M + u) = p^n * (r[0] + ... + r[u]). Walking it costs O(1) per
-// press and keeps only the last M + 2 values. The walk goes at most
-// `walk_horizon` presses (or until the chance is 1 to double precision);
-// past that the tail is geometric: r[u] -> c*rho^u with rho the dominant root
-// of the renewal equation 1 = (1-p) * sum_{j<n} p^j x^-(S+1+j), solved for
-// delta = 1 - rho directly so that astronomically long climbs keep their
-// precision. Small chances are carried in logarithms, so they stay accurate
-// in relative terms wherever a double can hold them.
+// Walking it costs O(1) per press and keeps only the last M + 2 values. After
+// K presses two figures come out of it: the chance of having finished,
+// p^n * (r[0] + ... + r[K-M]), and the chance of going on, the sum over the
+// levels below M of what stands there, r[K+1]/(1-p) + r[K-S+1] + ... + r[K].
+// Each is a sum of positive terms, so each keeps its relative precision:
+// the first answers where the chance is below one half, the second (as
+// 1 - it) above, so that chances near 1 never level off below it. Both are
+// kept monotone along the walk, so the curve never goes down, and every
+// query, its inverse and the free functions read the same walk: a chance
+// and the presses for that chance agree exactly.
+// The walk goes at most `walk_horizon` presses (or until the chance is the
+// largest double below 1); past that the tail is geometric: r[u] -> c*rho^u
+// with rho the dominant root of the renewal equation
+// 1 = (1-p) * sum_{j<n} p^j x^-(S+1+j), solved for delta = 1 - rho directly
+// so that astronomically long climbs keep their precision. Small chances
+// are carried in logarithms there, so they stay accurate in relative terms
+// wherever a double can hold them.
 //
 // Where nearly every failed cycle has the same length (a large safe level
 // with few risky steps), the distribution keeps a faint staircase, one step
@@ -32,11 +41,16 @@
 #include "engine/state.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace korvex {
+
+namespace detail {
+class ClimbWalk;
+}
 
 // The three settings a climb depends on.
 struct TClimbParams {
@@ -59,6 +73,9 @@ class TClimbOdds {
 public:
     // Presses walked exactly before the geometric tail takes over.
     static constexpr double default_walk_horizon = 1'000'000;
+    // A longer horizon is cut to this (NaN or less than 1 reads as 1): a walk
+    // of about a second and a few MB of checkpoints.
+    static constexpr double max_walk_horizon = 100'000'000;
     // Every this many presses the walk keeps its running sum (see cdf_samples).
     static constexpr std::int64_t checkpoint_stride = 256;
 
@@ -81,29 +98,43 @@ public:
     double expected_crystallizations() const;       // p^-n - 1
     double expected_crystallizations_log10() const; // -inf where none are expected
 
-    // P(T <= presses), presses rounded down to a whole number.
+    // P(T <= presses), presses rounded down to a whole number. Never goes
+    // down as presses grow. Where a risky step is left, a finite number of
+    // presses never makes the climb certain: the answer stops at the
+    // largest double below 1, and only +inf presses give 1. NaN gives NaN.
     double chance_within(double presses) const;
-    // P(T > presses), accurate in relative terms where it is small.
+    // P(T > presses), accurate in relative terms where it is small (below
+    // about 1e-16, where chance_within stops rising, it is extrapolated).
     double chance_longer(double presses) const;
-    // The smallest whole K with chance_within(K) >= chance; +inf where none
-    // exists (a chance of 1 with any risky step) or it does not fit a double.
+    // The smallest whole K with chance_within(K) >= chance: the exact inverse
+    // of chance_within. 0 for a chance of 0 or less; +inf where no finite K
+    // reaches it (a chance above 1, or of 1 with any risky step) or it does
+    // not fit a double; NaN for NaN.
     double presses_for_chance(double chance) const;
 
     // The same queries for several arguments in one walk; arguments in any
-    // order, answers in the same order.
+    // order (NaN included), answers in the same order.
     std::vector<double> chances_within(std::span<const double> presses) const;
     std::vector<double> presses_for_chances(std::span<const double> chances) const;
 
     // True where the walked part ended in the geometric regime (or needed no
     // tail): then every answer is exact to about 1e-9. False where the faint
     // per-cycle staircase described above outlasts the walk.
-    bool tail_settled() const { return settled_; }
+    bool tail_settled() const { return settled_ || walk_decided_; }
 
 private:
+    friend class TClimbWalk;
     enum class Kind { never, fixed, one_risky_step, general };
-    struct Walked;
 
-    double tail_log_cum(double u) const; // ln(r[0] + ... + r[u]) past the walk
+    // Past the walk: the chance of going on after t presses, the chance of
+    // having finished (where it is small) and chance_within from them.
+    double tail_longer(double t) const;
+    double tail_finished(double t) const;
+    double tail_within(double t) const;
+    double one_step_within(double t) const;
+    double tail_presses_for(double chance) const;
+    // Whether chance_within(t) needs a walk (not a formula or the end of one).
+    bool walked(double t) const;
 
     TClimbParams params_;
     Kind kind_ = Kind::general;
@@ -113,19 +144,54 @@ private:
     double delta_ = 0;   // 1 - rho
     double log_rho_ = 0; // ln rho = log1p(-delta)
     double log_c_ = 0;   // ln c, r[u] -> c * rho^u
+    double q_ = 0;       // p^n, 0 where it underflows
     double horizon_ = 0;
-    // End of the walk: u_end (the last r index walked), ln of the running
-    // sum there, and whether the chance had reached 1 before the horizon.
+    // End of the walk, after walk_end_ presses: ln of the running sum of r
+    // that the chance of having finished read there, that chance, the
+    // chance of going on, and whether the chance had reached its largest
+    // value before the horizon.
     double walk_end_ = 0;
     double log_cum_end_ = 0;
+    double finished_end_ = 0;
+    double longer_end_ = 1;
     bool walk_decided_ = false;
     bool settled_ = true;
-    // The running sum at every checkpoint_stride-th u of the walk, so that
-    // chart points placed there cost nothing: a few tens of KB at most.
-    std::vector<double> checkpoints_;
+    // Whether the tail's chance of going on continues the walk's own (it
+    // does where the walk ended settled) or follows c rho^u from the start.
+    bool tail_from_walk_ = false;
+    // chance_within and chance_longer at every checkpoint_stride-th press of
+    // the walk, so that chart points placed there cost nothing: a few tens
+    // of KB at the default horizon.
+    std::vector<std::pair<double, double>> checkpoints_;
     // Chances noted during the construction walk, sorted, and the presses
     // where each was first reached (+inf: not within the walk).
     std::vector<std::pair<double, double>> noted_;
+};
+
+// chance_within and chance_longer for a number of presses that grows a few
+// presses at a time, as the climb in progress does: each answer walks on
+// from the one before instead of from the first press, so a press costs
+// O(1) and the memory is one walk's (a few MB at the largest maximum). The
+// answers are exactly the odds' own. Going back starts the walk again.
+// Holds a reference to the odds, which must outlive it.
+class TClimbWalk {
+public:
+    explicit TClimbWalk(const TClimbOdds& odds);
+    ~TClimbWalk();
+    TClimbWalk(const TClimbWalk&) = delete;
+    TClimbWalk& operator=(const TClimbWalk&) = delete;
+
+    const TClimbOdds& odds() const { return odds_; }
+    double chance_within(double presses);
+    double chance_longer(double presses);
+
+private:
+    // Walks to `presses` where the odds answer from the walk; false where
+    // they answer from a formula or a checkpoint.
+    bool walk_to(double presses);
+
+    const TClimbOdds& odds_;
+    std::unique_ptr<detail::ClimbWalk> walk_;
 };
 
 // The free forms, each reading only rate, safe level and maximum.
@@ -148,9 +214,12 @@ struct TCdfSamples {
 TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max);
 
 // How the odds window writes its figures: below ten million in full, with
-// one decimal where the value is not whole ("41.6", "173"); from there on
-// "≈ 3.2 × 10^45"; "never" for +infinity. The log10 form writes values
-// that do not fit a double, from their logarithm.
+// one decimal where the value rounded to one decimal is not whole ("41.6",
+// "173", 41.96 as "42"); from there on "≈ 3.2 × 10^45"; "never" for
+// +infinity, "–" for NaN and negative values. The log10 form writes values
+// that do not fit a double, from their logarithm; past an exponent of 10^12
+// (where a double no longer holds the mantissa) the exponent itself is
+// written that way: "≈ 10^(1.0 × 10^30)".
 std::u16string format_presses(double value);
 std::u16string format_presses_log10(double value_log10);
 // A chance as a percentage: "34.34 %", "< 0.01 %" and "> 99.99 %" near the

@@ -131,8 +131,6 @@ private:
     std::optional<Mark> last_;
 };
 
-} // namespace ui
-
 namespace {
 
 QString qt(const std::u16string& text) { return QString::fromStdU16String(text); }
@@ -153,106 +151,117 @@ void show_figure(QLabel* label, const QString& text)
 
 } // namespace
 
-TForm4::TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget* parent)
-    : ToolWindow(parent, "Form4", QStringLiteral("Korvex \u2022 Odds"), QSize(372, 362)),
+OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker, QWidget* parent)
+    : ToolWindow(parent, "oddsWindow", QStringLiteral("Korvex \u2022 Odds"), QSize(372, 362)),
       state_(state), tracker_(tracker)
 {
     // Captions bold on the left, figures on the right, as in the settings
-    // window.
-    auto caption = [](QWidget* parent, int number, const QString& text, int top) {
-        const QByteArray name = "Label" + QByteArray::number(number);
-        return ui::fitted_label(parent, name.constData(), text, QRect(10, top, 150, 13), true);
+    // window; a caption's object name is its figure's with "Caption".
+    auto caption = [](QWidget* parent, const QByteArray& figure, const QString& text, int top) {
+        const QByteArray name = figure + "Caption";
+        return fitted_label(parent, name.constData(), text, QRect(10, top, 150, 13), true);
     };
-    auto value = [](QWidget* parent, int number, int top, const QString& name) {
-        const QByteArray object = "Label" + QByteArray::number(number);
-        QLabel* label = ui::fitted_label(parent, object.constData(), QString(),
-                                         QRect(165, top, 185, 13), false);
+    auto figure = [](QWidget* parent, const QByteArray& object, int top, const QString& name) {
+        QLabel* label = fitted_label(parent, object.constData(), QString(),
+                                     QRect(165, top, 185, 13), false);
         label->setProperty("figure", name);
         label->setAccessibleName(name);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return label;
     };
 
-    GroupBox1 = new ui::GroupFrame(this, "GroupBox1", QString(), QRect(7, 2, 358, 128));
+    odds_group_ = new GroupFrame(this, "oddsGroup", QString(), QRect(7, 2, 358, 128));
     const std::array<QString, 5> names{QStringLiteral("Expected presses"),
                                        QStringLiteral("Expected crystallizations"),
                                        QStringLiteral("Median"), QStringLiteral("90th percentile"),
                                        QStringLiteral("99th percentile")};
-    for (int i = 0; i < 5; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        captions_[at] = caption(GroupBox1, i + 1, names[at] + QLatin1Char(':'), 17 + row * i);
-        values_[at] = value(GroupBox1, i + 6, 17 + row * i, names[at]);
+    const std::array<QByteArray, 5> objects{"expectedPresses", "expectedCrystallizations",
+                                            "median", "percentile90", "percentile99"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int top = 17 + row * static_cast<int>(i);
+        captions_[i] = caption(odds_group_, objects[i], names[i] + QLatin1Char(':'), top);
+        figures_[i] = figure(odds_group_, objects[i], top, names[i]);
     }
-    values_[2]->setAccessibleDescription(QStringLiteral("Half of all climbs take at most this"));
-    values_[3]->setAccessibleDescription(QStringLiteral("9 climbs in 10 take at most this"));
-    values_[4]->setAccessibleDescription(QStringLiteral("99 climbs in 100 take at most this"));
+    figures_[2]->setAccessibleDescription(QStringLiteral("Half of all climbs take at most this"));
+    figures_[3]->setAccessibleDescription(QStringLiteral("9 climbs in 10 take at most this"));
+    figures_[4]->setAccessibleDescription(QStringLiteral("99 climbs in 100 take at most this"));
 
-    Label11 = caption(GroupBox1, 11, QStringLiteral("Within"), 103);
-    Label11->resize(Label11->sizeHint().width(), 13);
-    Edit1 = new QLineEdit(QStringLiteral("1000"), GroupBox1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(Label11->geometry().right() + 6, 99, 64, 21);
-    Edit1->setMaxLength(16);
-    Edit1->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
-    Edit1->setAccessibleName(QStringLiteral("Presses"));
-    Edit1->setAccessibleDescription(
+    within_caption_ = caption(odds_group_, "within", QStringLiteral("Within"), 103);
+    within_caption_->resize(within_caption_->sizeHint().width(), 13);
+    within_presses_ = new QLineEdit(QStringLiteral("1000"), odds_group_);
+    within_presses_->setObjectName(QStringLiteral("withinPresses"));
+    within_presses_->setGeometry(within_caption_->geometry().right() + 6, 99, 64, 21);
+    within_presses_->setMaxLength(16);
+    within_presses_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*")), within_presses_));
+    within_presses_->setAccessibleName(QStringLiteral("Presses"));
+    within_presses_->setAccessibleDescription(
         QStringLiteral("A number of presses; the chance to reach the maximum within it is shown "
                        "next to it"));
-    Label12 = ui::fitted_label(GroupBox1, "Label12", QStringLiteral("presses:"),
-                               QRect(Edit1->geometry().right() + 6, 103, 50, 13), true);
-    Label11->setBuddy(Edit1);
-    Label13 = value(GroupBox1, 13, 103, QStringLiteral("Chance within the presses typed"));
+    presses_caption_ =
+        fitted_label(odds_group_, "withinPressesCaption", QStringLiteral("presses:"),
+                     QRect(within_presses_->geometry().right() + 6, 103, 50, 13), true);
+    presses_caption_->resize(presses_caption_->sizeHint().width(), 13);
+    within_caption_->setBuddy(within_presses_);
+    within_chance_ =
+        figure(odds_group_, "withinChance", 103, QStringLiteral("Chance within the presses typed"));
+    // The figure starts after "presses:" where a larger font pushes that past
+    // the column of figures, and keeps its right edge.
+    const int chance_left = std::max(within_chance_->x(), presses_caption_->geometry().right() + 6);
+    within_chance_->setGeometry(chance_left, 103,
+                                within_chance_->geometry().right() + 1 - chance_left, 13);
 
-    GroupBox2 =
-        new ui::GroupFrame(this, "GroupBox2", QStringLiteral("Luck"), QRect(7, 134, 358, 82));
+    luck_group_ = new GroupFrame(this, "luckGroup", QStringLiteral("Luck"), QRect(7, 134, 358, 82));
     const std::array<QString, 3> luck{QStringLiteral("This climb"),
                                       QStringLiteral("Chance of a longer climb"),
                                       QStringLiteral("Last finished climb")};
-    for (int i = 0; i < 3; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        luck_captions_[at] = caption(GroupBox2, 14 + i, luck[at] + QLatin1Char(':'), 17 + row * i);
-        luck_values_[at] = value(GroupBox2, 17 + i, 17 + row * i, luck[at]);
+    const std::array<QByteArray, 3> luck_objects{"thisClimb", "longerChance", "lastClimb"};
+    for (std::size_t i = 0; i < luck.size(); ++i) {
+        const int top = 17 + row * static_cast<int>(i);
+        luck_captions_[i] = caption(luck_group_, luck_objects[i], luck[i] + QLatin1Char(':'), top);
+        luck_figures_[i] = figure(luck_group_, luck_objects[i], top, luck[i]);
     }
     // The last climb's standing gets a line of its own, under its length.
-    luck_values_[2]->setAccessibleDescription(
+    luck_figures_[2]->setAccessibleDescription(
         QStringLiteral("Its length and the share of climbs that take longer"));
-    luck_values_[2]->setGeometry(165, 17 + row * 2, 185, 29);
-    luck_values_[2]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    luck_figures_[2]->setGeometry(165, 17 + row * 2, 185, 29);
+    luck_figures_[2]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    GroupBox3 = new ui::GroupFrame(this, "GroupBox3", QString(), QRect(7, 220, 358, 112));
-    PaintBox1 = new ui::CdfChart(GroupBox3);
-    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    PaintBox1->setGeometry(8, 17, 342, 87);
+    chart_group_ = new GroupFrame(this, "chartGroup", QString(), QRect(7, 220, 358, 112));
+    chart_ = new CdfChart(chart_group_);
+    chart_->setObjectName(QStringLiteral("chart"));
+    chart_->setGeometry(8, 17, 342, 87);
 
-    Btn_Close = ui::flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
+    close_button_ = flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
                                 QRect(292, 336, 73, 22));
 
-    Btn_Close->setToolTip(ui::caption_with_key(Btn_Close->text(), close_action()->shortcut()));
+    close_button_->setToolTip(caption_with_key(close_button_->text(), close_action()->shortcut()));
 
-    connect(Edit1, &QLineEdit::textChanged, this, &TForm4::Edit1Change);
-    connect(Btn_Close, &QToolButton::clicked, this, &TForm4::Btn_CloseClick);
+    connect(within_presses_, &QLineEdit::textChanged, this, &OddsWindow::show_within);
+    connect(close_button_, &QToolButton::clicked, this, &OddsWindow::Btn_CloseClick);
 }
 
-TForm4::~TForm4() = default;
+OddsWindow::~OddsWindow() = default;
 
-void TForm4::FormShow()
+void OddsWindow::FormShow()
 {
-    ui::use_custom_pointer(*this);
-    for (QGroupBox* group : {GroupBox1, GroupBox2, GroupBox3})
-        ui::use_custom_pointer(*group);
+    use_custom_pointer(*this);
+    for (QGroupBox* group : {odds_group_, luck_group_, chart_group_})
+        use_custom_pointer(*group);
     refresh();
-    Edit1->setFocus(Qt::OtherFocusReason);
+    within_presses_->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm4::Btn_CloseClick() { hide(); }
+void OddsWindow::Btn_CloseClick() { hide(); }
 
-void TForm4::refresh()
+void OddsWindow::refresh()
 {
     const TClimbParams params = TClimbParams::of(state_);
     if (!odds_ || odds_->params() != params) {
+        current_walk_.reset(); // it reads the odds it was made with
         odds_ = std::make_unique<TClimbOdds>(
             params, std::vector<double>(std::begin(percentiles), std::end(percentiles)));
+        current_walk_ = std::make_unique<TClimbWalk>(*odds_);
         last_longer_.reset();
         show_settings_figures();
         show_within();
@@ -260,20 +269,20 @@ void TForm4::refresh()
     show_luck();
 }
 
-void TForm4::show_settings_figures()
+void OddsWindow::show_settings_figures()
 {
     const TClimbOdds& odds = *odds_;
     const QString max = QString::number(odds.params().max);
-    GroupBox1->setTitle(QStringLiteral("Odds to +") + max);
-    GroupBox3->setTitle(QStringLiteral("Chance to reach +%1 within K presses").arg(max));
+    odds_group_->setTitle(QStringLiteral("Odds to +") + max);
+    chart_group_->setTitle(QStringLiteral("Chance to reach +%1 within K presses").arg(max));
 
     const double mean = odds.expected_presses();
-    show_figure(values_[0], qt(std::isinf(mean) && odds.reachable()
+    show_figure(figures_[0], qt(std::isinf(mean) && odds.reachable()
                                    ? format_presses_log10(odds.expected_presses_log10())
                                    : format_presses(mean)));
     // Without an end to the climb there is no end to crystallizing either.
     const double crystallizations = odds.expected_crystallizations();
-    show_figure(values_[1], !odds.reachable() ? QStringLiteral("\u221e")
+    show_figure(figures_[1], !odds.reachable() ? QStringLiteral("\u221e")
                             : std::isinf(crystallizations)
                                 ? qt(format_presses_log10(odds.expected_crystallizations_log10()))
                                 : qt(format_presses(crystallizations)));
@@ -287,71 +296,71 @@ void TForm4::show_settings_figures()
         if (std::isinf(presses[i]) && odds.reachable())
             text = format_presses_log10(odds.expected_presses_log10() +
                                         std::log10(-std::log1p(-chances[i])));
-        show_figure(values_[i + 2], qt(text));
+        show_figure(figures_[i + 2], qt(text));
     }
-    PaintBox1->set_samples(cdf_samples(odds, 161, presses[3]), odds.expected_presses_log10());
-    PaintBox1->setAccessibleName(GroupBox3->title());
-    PaintBox1->setAccessibleDescription(
+    chart_->set_samples(cdf_samples(odds, 161, presses[3]), odds.expected_presses_log10());
+    chart_->setAccessibleName(chart_group_->title());
+    chart_->setAccessibleDescription(
         odds.reachable() ? QStringLiteral("Half of all climbs end within %1 presses, 9 in 10 "
                                           "within %2, 99 in 100 within %3")
-                               .arg(values_[2]->text(), values_[3]->text(), values_[4]->text())
+                               .arg(figures_[2]->text(), figures_[3]->text(), figures_[4]->text())
                          : QStringLiteral("The maximum can't be reached"));
 }
 
-void TForm4::Edit1Change() { show_within(); }
-
-void TForm4::show_within()
+void OddsWindow::show_within()
 {
     if (!odds_)
         return;
     bool ok = false;
-    const double presses = Edit1->text().toDouble(&ok);
-    show_figure(Label13,
+    const double presses = within_presses_->text().toDouble(&ok);
+    show_figure(within_chance_,
                 ok ? qt(format_percent(odds_->chance_within(presses))) : QStringLiteral("\u2013"));
 }
 
-void TForm4::show_luck()
+void OddsWindow::show_luck()
 {
     const TClimbOdds& odds = *odds_;
     const bool same_settings = tracker_.params() == odds.params();
-    std::optional<ui::CdfChart::Mark> current_mark;
-    std::optional<ui::CdfChart::Mark> last_mark;
+    std::optional<CdfChart::Mark> current_mark;
+    std::optional<CdfChart::Mark> last_mark;
     auto mark = [&](double presses, double longer) {
-        const double x = PaintBox1->in_means()
+        const double x = chart_->in_means()
                              ? presses / std::pow(10.0, odds.expected_presses_log10())
                              : presses;
-        return ui::CdfChart::Mark{x, 1 - longer};
+        return CdfChart::Mark{x, 1 - longer};
     };
 
     const std::optional<std::uint64_t> current = same_settings ? tracker_.current() : std::nullopt;
     if (current) {
         const auto presses = static_cast<double>(*current);
-        const double longer = odds.chance_longer(presses);
-        show_figure(luck_values_[0], (*current == 1 ? QStringLiteral("%1 press so far")
+        const double longer = current_walk_->chance_longer(presses);
+        show_figure(luck_figures_[0], (*current == 1 ? QStringLiteral("%1 press so far")
                                                     : QStringLiteral("%1 presses so far"))
                                          .arg(*current));
-        show_figure(luck_values_[1], qt(format_percent(longer)));
+        show_figure(luck_figures_[1], qt(format_percent(longer)));
         current_mark = mark(presses, longer);
     } else {
-        show_figure(luck_values_[0], odds.params().max == 0 ? QStringLiteral("nothing to climb")
+        show_figure(luck_figures_[0], odds.params().max == 0 ? QStringLiteral("nothing to climb")
                                                             : QStringLiteral("starts at +0"));
-        show_figure(luck_values_[1], QStringLiteral("\u2013"));
+        show_figure(luck_figures_[1], QStringLiteral("\u2013"));
     }
 
     const TClimbTracker::TFinished& finished = tracker_.finished();
     if (same_settings && finished.count > 0) {
         const auto presses = static_cast<double>(finished.last);
         if (!last_longer_ || last_longer_->first != finished.last)
-            last_longer_.emplace(finished.last, odds.chance_longer(presses));
+            last_longer_.emplace(finished.last, current_walk_->chance_longer(presses));
         const double longer = last_longer_->second;
-        show_figure(luck_values_[2], QStringLiteral("%1 presses,\nluckier than %2 of climbs")
+        show_figure(luck_figures_[2], QStringLiteral("%1 presses,\nluckier than %2 of climbs")
                                          .arg(finished.last)
                                          .arg(qt(format_percent(longer))));
         last_mark = mark(presses, longer);
     } else {
-        show_figure(luck_values_[2], QStringLiteral("none since the last Reset"));
+        show_figure(luck_figures_[2], QStringLiteral("none since the last Reset"));
     }
-    PaintBox1->set_marks(current_mark, last_mark);
+    chart_->set_marks(current_mark, last_mark);
 }
+
+} // namespace ui
 
 } // namespace korvex

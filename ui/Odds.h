@@ -7,16 +7,8 @@
 // the shell calls refresh() after every press, stored settings and Reset
 // while it is visible.
 //
-// Controls, by object name:
-//   GroupBox1  "Odds to +M"      Label1..Label5 captions, Label6..Label10 values:
-//              expected presses, expected crystallizations, median, 90th and
-//              99th percentile; Label11 "Within", Edit1 the presses typed,
-//              Label12 "presses:", Label13 the chance
-//   GroupBox2  "Luck"            Label14..Label16 captions, Label17..Label19
-//              values: this climb, the chance of a longer one, the last
-//              finished climb and its percentile
-//   GroupBox3  "Chance to reach +M within K presses"   PaintBox1 the chart
-//   Btn_Close
+// Object names say what a control shows ("median", "withinPresses",
+// "chart"); a caption is named for its figure with "Caption" after it.
 
 #include "engine/climb.h"
 #include "engine/odds.h"
@@ -35,15 +27,15 @@ class QToolButton;
 namespace korvex {
 
 namespace ui {
-class CdfChart;
-}
 
-class TForm4 final : public ui::ToolWindow {
+class CdfChart;
+
+class OddsWindow final : public ToolWindow {
     Q_OBJECT
 
 public:
-    TForm4(const TEnchantState& state, const TClimbTracker& tracker, QWidget* parent);
-    ~TForm4() override;
+    OddsWindow(const TEnchantState& state, const TClimbTracker& tracker, QWidget* parent);
+    ~OddsWindow() override;
 
     // Shows the figures for the state and the tracker as they stand now.
     void refresh();
@@ -53,7 +45,6 @@ protected:
     void Btn_CloseClick() override;
 
 private:
-    void Edit1Change();
     void show_settings_figures();
     void show_within();
     void show_luck();
@@ -62,23 +53,28 @@ private:
     const TClimbTracker& tracker_;
     // The odds of the settings last shown; rebuilt when they change.
     std::unique_ptr<TClimbOdds> odds_;
+    // The climb in progress grows a press at a time: its chance of going on
+    // walks on from the press before, not from the first press.
+    std::unique_ptr<TClimbWalk> current_walk_;
     // The last finished climb's chance of a longer climb, for its length,
     // so a press that ends no climb does not walk the distribution again.
     std::optional<std::pair<std::uint64_t, double>> last_longer_;
 
-    QGroupBox* GroupBox1;
+    QGroupBox* odds_group_;
     std::array<QLabel*, 5> captions_{};
-    std::array<QLabel*, 5> values_{};
-    QLabel* Label11;
-    QLineEdit* Edit1;
-    QLabel* Label12;
-    QLabel* Label13;
-    QGroupBox* GroupBox2;
+    std::array<QLabel*, 5> figures_{};
+    QLabel* within_caption_;
+    QLineEdit* within_presses_;
+    QLabel* presses_caption_;
+    QLabel* within_chance_;
+    QGroupBox* luck_group_;
     std::array<QLabel*, 3> luck_captions_{};
-    std::array<QLabel*, 3> luck_values_{};
-    QGroupBox* GroupBox3;
-    ui::CdfChart* PaintBox1;
-    QToolButton* Btn_Close;
+    std::array<QLabel*, 3> luck_figures_{};
+    QGroupBox* chart_group_;
+    CdfChart* chart_;
+    QToolButton* close_button_;
 };
+
+} // namespace ui
 
 } // namespace korvex

@@ -45,9 +45,9 @@ AppShell::~AppShell() { form1_.reset(); }
 
 void AppShell::Action_OddsExecute()
 {
-    if (!form4_)
-        form4_ = new TForm4(form1_->state(), *climbs_, form1_.get());
-    form4_->present();
+    if (!odds_window_)
+        odds_window_ = new ui::OddsWindow(form1_->state(), *climbs_, form1_.get());
+    odds_window_->present();
 }
 
 void AppShell::Action_ExportClimbsExecute(QWidget* parent)
@@ -58,8 +58,8 @@ void AppShell::Action_ExportClimbsExecute(QWidget* parent)
 
 void AppShell::refresh_odds()
 {
-    if (form4_ && form4_->isVisible())
-        form4_->refresh();
+    if (odds_window_ && odds_window_->isVisible())
+        odds_window_->refresh();
 }
 
 int AppShell::run()

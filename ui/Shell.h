@@ -9,7 +9,7 @@
 //   ui/Unit1     TForm1, the main window with the log; owns TEnchantState
 //   ui/Status    TForm2, the status snapshot
 //   ui/Settings  TForm3, the settings fields (rules in TSettingsEditor)
-//   ui/Odds      TForm4, the odds of a climb; built when first opened
+//   ui/Odds      ui::OddsWindow, the odds of a climb; built when first opened
 //   ui/log/      the main log: its view, layouts, selection and reader
 //                interface over engine/log_history (two bytes a press)
 //   ui/RunView   the status report's text view (TLogSink)
@@ -36,7 +36,7 @@ public:
     TForm2& form2() { return *form2_; }
     TForm3& form3() { return *form3_; }
     // Null until the odds window is first opened.
-    TForm4* form4() { return form4_; }
+    ui::OddsWindow* odds_window() { return odds_window_; }
     const TClimbTracker& climbs() const { return *climbs_; }
 
     int run();
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<TForm1> form1_;
     TForm2* form2_ = nullptr;
     TForm3* form3_ = nullptr;
-    TForm4* form4_ = nullptr; // built when first opened
+    ui::OddsWindow* odds_window_ = nullptr; // built when first opened
     std::unique_ptr<TClimbTracker> climbs_;
 
     void Action_OddsExecute();

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -24,30 +26,83 @@ TEnchantState settings(int rate, int safe, int max)
     return state;
 }
 
-// P(T <= k) for k = 0 .. presses: the chance of every level after each
-// press, with a climb's end kept apart.
-std::vector<double> level_walk(int rate, int safe, int max, int presses)
+// P(T <= k) and P(T > k) for k = 0 .. presses, in long double: the chance
+// of every level after each press, with a climb's end kept apart. The
+// chance of going on is the sum of what stands below the maximum, so it
+// keeps its relative precision where it is small.
+struct Reference {
+    std::vector<long double> within, longer;
+};
+
+Reference level_walk(int rate, int safe, int max, int presses)
 {
-    const double p = rate / 100.0;
-    std::vector<double> at(static_cast<std::size_t>(max) + 1, 0.0);
+    const long double p = rate / 100.0L;
+    std::vector<long double> at(static_cast<std::size_t>(max) + 1, 0.0L);
     at[0] = 1;
-    std::vector<double> within{max == 0 ? 1.0 : 0.0};
-    double done = within.front();
+    Reference out;
+    out.within.push_back(max == 0 ? 1.0L : 0.0L);
+    out.longer.push_back(max == 0 ? 0.0L : 1.0L);
+    long double done = out.within.front();
     for (int k = 1; k <= presses; ++k) {
-        std::vector<double> next(at.size(), 0.0);
+        std::vector<long double> next(at.size(), 0.0L);
         for (int level = 0; level < max; ++level) {
-            const double win = level < safe ? 1.0 : p;
+            const long double win = level < safe ? 1.0L : p;
             next[static_cast<std::size_t>(level) + 1] += at[static_cast<std::size_t>(level)] * win;
             next[0] += at[static_cast<std::size_t>(level)] * (1 - win);
         }
+        long double going_on = 0;
         if (max > 0) {
             done += next[static_cast<std::size_t>(max)];
             next[static_cast<std::size_t>(max)] = 0;
+            for (long double mass : next)
+                going_on += mass;
         }
         at = next;
-        within.push_back(done);
+        out.within.push_back(done);
+        out.longer.push_back(going_on);
     }
-    return within;
+    return out;
+}
+
+// P(T > k) far out: the chain of levels below the maximum raised to the k-th
+// power by squaring, in long double. All its entries are positive, so
+// nothing cancels and a small chance keeps its relative precision.
+long double chain_longer(int rate, int safe, int max, double presses)
+{
+    using Matrix = std::vector<std::vector<long double>>;
+    const auto size = static_cast<std::size_t>(max);
+    const long double p = rate / 100.0L;
+    Matrix step(size, std::vector<long double>(size, 0.0L));
+    for (std::size_t level = 0; level < size; ++level) {
+        const long double win = static_cast<int>(level) < safe ? 1.0L : p;
+        if (level + 1 < size)
+            step[level][level + 1] += win;
+        step[level][0] += 1 - win;
+    }
+    auto times = [&](const Matrix& a, const Matrix& b) {
+        Matrix c(size, std::vector<long double>(size, 0.0L));
+        for (std::size_t i = 0; i < size; ++i)
+            for (std::size_t k = 0; k < size; ++k)
+                for (std::size_t j = 0; j < size; ++j)
+                    c[i][j] += a[i][k] * b[k][j];
+        return c;
+    };
+    std::vector<long double> row(size, 0.0L); // the chances after the presses so far
+    row[0] = 1;
+    auto k = static_cast<std::uint64_t>(presses);
+    for (Matrix power = step; k > 0; k >>= 1, power = times(power, power)) {
+        if (k & 1) {
+            std::vector<long double> next(size, 0.0L);
+            for (std::size_t i = 0; i < size; ++i)
+                for (std::size_t j = 0; j < size; ++j)
+                    next[j] += row[i] * power[i][j];
+            row = next;
+        }
+    }
+    long double sum = 0;
+    for (long double mass : row)
+        sum += mass;
+    return sum;
 }
 
 struct Settings {
@@ -65,26 +120,29 @@ TEST_P(AgainstLevelWalk, EveryChanceAndPercentileMatches)
 {
     const auto [rate, safe, max] = GetParam();
     constexpr int presses = 3000;
-    const std::vector<double> within = level_walk(rate, safe, max, presses);
+    const std::vector<long double> within = level_walk(rate, safe, max, presses).within;
     const TClimbOdds odds(settings(rate, safe, max));
     for (int k = 0; k <= presses; ++k)
         ASSERT_NEAR(odds.chance_within(k), within[static_cast<std::size_t>(k)], 1e-12) << k;
-    EXPECT_EQ(odds.chance_within(-5), 0.0);
 
+    // The first press whose chance reaches the one asked; where the chance
+    // there is the one asked to within rounding (R 10, M 2 and 1 %), either.
     for (double chance : {1e-6, 0.01, 0.1, 0.3434, 0.5, 0.9, 0.99}) {
-        const auto first =
-            std::find_if(within.begin(), within.end(), [&](double w) { return w >= chance; });
-        if (first == within.end())
+        const double k = odds.presses_for_chance(chance);
+        if (!(k <= presses))
             continue;
-        EXPECT_EQ(odds.presses_for_chance(chance), first - within.begin()) << chance;
+        EXPECT_GE(within[static_cast<std::size_t>(k)], chance * (1 - 1e-15)) << chance;
+        if (k > 0) {
+            EXPECT_LT(within[static_cast<std::size_t>(k) - 1], chance * (1 + 1e-15)) << chance;
+        }
     }
 
     // The mean from the distribution, where it has nearly all its mass.
     if (within.back() > 1 - 1e-13) {
-        double mean = 0;
+        long double mean = 0;
         for (int k = 0; k < presses; ++k)
             mean += 1 - within[static_cast<std::size_t>(k)];
-        EXPECT_NEAR(odds.expected_presses(), mean, 1e-9 * mean);
+        EXPECT_NEAR(odds.expected_presses(), static_cast<double>(mean), 1e-9 * static_cast<double>(mean));
     }
 }
 
@@ -93,7 +151,7 @@ TEST_P(AgainstLevelWalk, TheTailTakesOverWhereTheWalkStops)
     // A walk of 200 presses only, the rest from the geometric tail.
     const auto [rate, safe, max] = GetParam();
     constexpr int presses = 3000;
-    const std::vector<double> within = level_walk(rate, safe, max, presses);
+    const std::vector<long double> within = level_walk(rate, safe, max, presses).within;
     const TClimbOdds odds(TClimbParams::of(settings(rate, safe, max)), 200);
     // Off by at most half a cycle's success where the staircase outlasts it.
     const double q = std::pow(rate / 100.0, max - safe);
@@ -102,7 +160,7 @@ TEST_P(AgainstLevelWalk, TheTailTakesOverWhereTheWalkStops)
         ASSERT_NEAR(odds.chance_within(k), within[static_cast<std::size_t>(k)], tolerance) << k;
     for (double chance : {0.5, 0.9, 0.99, 0.999999}) {
         const auto first =
-            std::find_if(within.begin(), within.end(), [&](double w) { return w >= chance; });
+            std::find_if(within.begin(), within.end(), [&](long double w) { return w >= chance; });
         if (first != within.end() && odds.tail_settled()) {
             EXPECT_EQ(odds.presses_for_chance(chance), first - within.begin()) << chance;
         }
@@ -116,6 +174,173 @@ INSTANTIATE_TEST_SUITE_P(SmallClimbs, AgainstLevelWalk,
                                          Settings{60, 40, 43}, Settings{67, 3, 3},
                                          Settings{0, 5, 5}, Settings{100, 2, 9},
                                          Settings{50, 0, 0}));
+
+// The curve against the long double walk press by press, in both of its
+// precise forms; it never goes down (rounding at the walk's checkpoints
+// once turned it down by a few ulps), and asking for any chance it shows
+// gives back the first press where it shows it, in the class and in the
+// free functions alike.
+class Exactness : public testing::TestWithParam<Settings> {};
+
+TEST_P(Exactness, TheCurveMatchesAndNeverGoesDown)
+{
+    const auto [rate, safe, max] = GetParam();
+    constexpr int presses = 3000;
+    const Reference reference = level_walk(rate, safe, max, presses);
+    const TClimbOdds odds(settings(rate, safe, max));
+    double before = 0;
+    for (int k = 0; k <= presses; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        const double within = odds.chance_within(k);
+        const auto longer = static_cast<double>(reference.longer[at]);
+        ASSERT_NEAR(within, static_cast<double>(reference.within[at]), 1e-12) << k;
+        // Relative where the walk goes (to a chance of going on of 2^-53),
+        // a fair estimate past it.
+        ASSERT_NEAR(odds.chance_longer(k), longer, (longer > 0x1p-53 ? 1e-9 : 0.1) * longer) << k;
+        ASSERT_GE(within, before) << k;
+        before = within;
+    }
+}
+
+TEST_P(Exactness, AskingForAChanceShownGivesItsFirstPress)
+{
+    const auto [rate, safe, max] = GetParam();
+    constexpr int presses = 3000;
+    const TClimbOdds odds(settings(rate, safe, max));
+    std::vector<double> within;
+    for (int k = 0; k <= presses; ++k)
+        within.push_back(odds.chance_within(k));
+    for (int k = 0; k <= presses; ++k) {
+        const double chance = within[static_cast<std::size_t>(k)];
+        const auto first = std::find(within.begin(), within.end(), chance) - within.begin();
+        ASSERT_EQ(odds.presses_for_chance(chance), first) << k << " " << chance;
+        if (k % 97 == 0) {
+            ASSERT_EQ(presses_for_chance(settings(rate, safe, max), chance), first) << k;
+        }
+    }
+}
+
+// Chances not on the curve, near 0 and near 1: the answer's chance reaches
+// the one asked and the press before it does not, both in the odds' own
+// figures and against the chain raised to that power.
+TEST_P(Exactness, PressesForAnyChanceAreTheFirstToReachIt)
+{
+    const auto [rate, safe, max] = GetParam();
+    const TClimbOdds odds(settings(rate, safe, max));
+    if (!odds.reachable() || odds.certain())
+        return;
+    for (double chance : {1e-300, 1e-4, 0.0001000000000000001, 0.3, 0.5, 0.9, 0.999999,
+                          1 - 1e-9, 1 - 1e-12, 1 - 1e-15, std::nextafter(1.0, 0.0)}) {
+        SCOPED_TRACE(testing::Message() << "chance " << chance);
+        const double k = odds.presses_for_chance(chance);
+        ASSERT_LT(k, 1e12);
+        EXPECT_GE(odds.chance_within(k), chance);
+        EXPECT_LT(odds.chance_within(k - 1), chance);
+        EXPECT_EQ(presses_for_chance(settings(rate, safe, max), chance), k);
+        if (chance < 0.5 || chance > 1 - 1e-13)
+            continue; // past what a chance of going on of 1e-9 relative error can place
+        const long double missing = 1 - static_cast<long double>(chance);
+        EXPECT_LE(chain_longer(rate, safe, max, k), missing * (1 + 1e-9L));
+        EXPECT_GE(chain_longer(rate, safe, max, k - 1), missing * (1 - 1e-9L));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallClimbs, Exactness,
+                         testing::Values(Settings{1, 0, 2}, Settings{67, 1, 7}, Settings{5, 0, 5},
+                                         Settings{67, 3, 8}, Settings{50, 0, 3},
+                                         Settings{90, 2, 9}, Settings{99, 0, 12},
+                                         Settings{30, 5, 7}, Settings{60, 40, 43},
+                                         Settings{67, 4, 5}, Settings{20, 0, 6},
+                                         Settings{95, 0, 2}, Settings{99, 1, 3},
+                                         Settings{67, 3, 3}, Settings{0, 5, 5}));
+
+TEST(ClimbOdds, TheRoundTripsThatWentWrong)
+{
+    const TEnchantState r1 = settings(1, 0, 2);
+    const TClimbOdds odds(r1);
+    EXPECT_EQ(odds.presses_for_chance(odds.chance_within(4)), 4);
+    EXPECT_GE(odds.chance_within(presses_for_chance(r1, 0.0001000000000000001)),
+              0.0001000000000000001);
+    EXPECT_EQ(odds.presses_for_chance(odds.chance_within(10100)), 10100);
+    EXPECT_EQ(presses_for_chance(r1, odds.chance_within(10100)), 10100);
+
+    // Near 1 the chance no longer levels off short of it: the exact answer,
+    // from the chain's 93,072,840th power, and not "never".
+    const TEnchantState r5 = settings(5, 0, 5);
+    const double k = presses_for_chance(r5, 1 - 1e-12);
+    EXPECT_EQ(k, 93'072'840);
+    const long double missing = 1 - static_cast<long double>(1 - 1e-12);
+    EXPECT_LE(chain_longer(5, 0, 5, k), missing);
+    EXPECT_GT(chain_longer(5, 0, 5, k - 1), missing);
+}
+
+// What no caller should pass still gets an answer that says so, at once.
+TEST(ClimbOdds, BadInput)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const TClimbParams params{67, 3, 8};
+    const TClimbOdds odds(params);
+    EXPECT_TRUE(std::isnan(odds.chance_within(nan)));
+    EXPECT_TRUE(std::isnan(odds.chance_longer(nan)));
+    EXPECT_TRUE(std::isnan(odds.presses_for_chance(nan)));
+    EXPECT_EQ(odds.chance_within(-inf), 0);
+    EXPECT_EQ(odds.chance_within(-5), 0);
+    EXPECT_EQ(odds.chance_within(inf), 1);
+    EXPECT_EQ(odds.chance_longer(inf), 0);
+    EXPECT_LT(odds.chance_within(1e300), 1); // a risky step is never certain
+    EXPECT_EQ(odds.presses_for_chance(-inf), 0);
+    EXPECT_EQ(odds.presses_for_chance(inf), inf);
+    EXPECT_EQ(odds.presses_for_chance(1), inf);
+    EXPECT_LT(odds.presses_for_chance(odds.chance_within(1e300)), 1e4);
+
+    // One NaN among the arguments of a batch leaves the others' answers as
+    // they are alone.
+    const std::vector<double> presses{9, 11, nan, 10};
+    const std::vector<double> within = odds.chances_within(presses);
+    const std::vector<double> chances{0.9, nan, 0.5, 0.99};
+    const std::vector<double> ks = odds.presses_for_chances(chances);
+    for (std::size_t i : {0, 1, 3}) {
+        EXPECT_EQ(within[i], odds.chance_within(presses[i])) << presses[i];
+        EXPECT_GT(within[i], 0) << presses[i];
+        EXPECT_EQ(ks[i == 1 ? 2 : i], odds.presses_for_chance(chances[i == 1 ? 2 : i]));
+    }
+    EXPECT_TRUE(std::isnan(within[2]));
+    EXPECT_TRUE(std::isnan(ks[1]));
+    EXPECT_TRUE(std::isnan(TClimbOdds(params, chances).presses_for_chance(nan)));
+
+    // Any walk horizon: cut to what a walk can do, never an abort or a
+    // reservation of gigabytes.
+    for (double horizon : {inf, 1e300, 0x1p63, 1e12}) {
+        const TClimbOdds walked(params, horizon);
+        EXPECT_NEAR(walked.chance_within(20), 0.3434, 5e-5) << horizon;
+        EXPECT_EQ(walked.presses_for_chance(0.99), 173) << horizon;
+    }
+    for (double horizon : {nan, -inf, -1.0, 0.0}) { // the shortest walk, the tail for the rest
+        const TClimbOdds walked(params, horizon);
+        EXPECT_LE(walked.chance_within(20), walked.chance_within(21)) << horizon;
+        EXPECT_LT(walked.presses_for_chance(0.99), 1000) << horizon;
+    }
+}
+
+// The walk the odds window keeps for the climb in progress: one press at a
+// time, back to the start when a new climb begins, and every answer the
+// odds' own to the last bit.
+TEST(ClimbOdds, AWalkThatFollowsThePresses)
+{
+    for (const TClimbParams params : {TClimbParams{67, 3, 8}, TClimbParams{1, 0, 2},
+                                      TClimbParams{50, 300, 310}, TClimbParams{67, 4, 5},
+                                      TClimbParams{100, 0, 9}}) {
+        const TClimbOdds odds(params, 2000);
+        TClimbWalk walk(odds);
+        for (double k : {0.0, 1.0, 7.0, 8.0, 9.0, 255.0, 256.0, 257.0, 300.0, 1999.0, 2000.0,
+                         2001.0, 5000.0, 3.0, 8.0, 611.0, 612.0}) {
+            ASSERT_EQ(walk.chance_longer(k), odds.chance_longer(k)) << k;
+            ASSERT_EQ(walk.chance_within(k), odds.chance_within(k)) << k;
+        }
+        for (double k = 9; k < 600; ++k)
+            ASSERT_EQ(walk.chance_longer(k), odds.chance_longer(k)) << k;
+    }
+}
 
 TEST(ClimbOdds, TheWorkedExample)
 {
@@ -226,10 +451,22 @@ TEST(OddsText, Presses)
     for (const Row& row :
          {Row{41.634, u"41.6"}, Row{30, u"30"}, Row{0, u"0"}, Row{9'999'999, u"9999999"},
           Row{1e7, u"\u2248 1.0 \u00d7 10^7"}, Row{3.2e45, u"\u2248 3.2 \u00d7 10^45"},
-          Row{9.96e9, u"\u2248 1.0 \u00d7 10^10"}, Row{inf, u"never"}})
+          Row{9.96e9, u"\u2248 1.0 \u00d7 10^10"}, Row{inf, u"never"},
+          // Rounded to one decimal, then judged whole or not, small or large.
+          Row{41.96, u"42"}, Row{41.94, u"41.9"}, Row{0.04, u"0"},
+          Row{9'999'999.94, u"9999999.9"}, Row{9'999'999.96, u"\u2248 1.0 \u00d7 10^7"},
+          Row{std::numeric_limits<double>::quiet_NaN(), u"\u2013"}, Row{-3, u"\u2013"}})
         EXPECT_EQ(format_presses(row.value), row.text) << row.value;
-    EXPECT_EQ(format_presses_log10(2996.3), u"\u2248 2.0 \u00d7 10^2996");
-    EXPECT_EQ(format_presses_log10(inf), u"never");
+    struct LogRow {
+        double value_log10;
+        const char16_t* text;
+    };
+    for (const LogRow& row :
+         {LogRow{2996.3, u"\u2248 2.0 \u00d7 10^2996"}, LogRow{inf, u"never"},
+          LogRow{1.5, u"31.6"}, LogRow{-inf, u"0"}, LogRow{999'999'999'999.0, u"\u2248 1.0 \u00d7 10^999999999999"},
+          LogRow{1e30, u"\u2248 10^(1.0 \u00d7 10^30)"},
+          LogRow{std::numeric_limits<double>::max(), u"\u2248 10^(1.8 \u00d7 10^308)"}})
+        EXPECT_EQ(format_presses_log10(row.value_log10), row.text) << row.value_log10;
 }
 
 TEST(OddsText, Percent)

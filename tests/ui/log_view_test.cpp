@@ -9,6 +9,7 @@
 #include "ui/log/LogView.h"
 #include "ui/RunView.h"
 #include "ui/Shell.h"
+#include "korvex/version.h"
 #include "ui/log/ScrollBarMap.h"
 
 #include <QAccessible>
@@ -481,7 +482,7 @@ private Q_SLOTS:
         // The opening text: bold, aqua then white.
         int start = -1, end = -1;
         QVERIFY(text->text(0, text->characterCount())
-                    .startsWith(QStringLiteral("Welcome to Korvex 1.0\n\nThis program")));
+                    .startsWith(QStringLiteral("Welcome to Korvex " KORVEX_VERSION_SHORT "\n\nThis program")));
         QString attributes = text->attributes(3, &start, &end);
         QVERIFY2(attributes.contains(QStringLiteral("font-weight:bold;")), qPrintable(attributes));
         QVERIFY2(attributes.contains(QStringLiteral("color:rgb(0,255,255);")),

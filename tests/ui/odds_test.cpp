@@ -2,6 +2,7 @@
 // the log's context menu, its figures for stored settings, the number of
 // presses typed, and the luck of the climb as Enchant is pressed.
 
+#include "support/layout.h"
 #include "support/shell_flow.h"
 #include "ui/Shell.h"
 
@@ -26,7 +27,7 @@ class Odds : public QObject, tests::ShellFlow {
 
     QAbstractScrollArea* log() { return control<QAbstractScrollArea>(form1(), "RichEdit1"); }
     void press() { QTest::keyClick(log(), Qt::Key_Space); }
-    QString text(const char* label) { return control<QLabel>(*shell->form4(), label)->text(); }
+    QString text(const char* label) { return control<QLabel>(*shell->odds_window(), label)->text(); }
 
 
     // Stores rate, safe and max through the settings window, as a user does.
@@ -47,7 +48,7 @@ class Odds : public QObject, tests::ShellFlow {
         form1().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form1()));
         QTest::keyClick(&form1(), Qt::Key_O, Qt::ControlModifier);
-        QTRY_VERIFY(shell->form4() && shell->form4()->isVisible());
+        QTRY_VERIFY(shell->odds_window() && shell->odds_window()->isVisible());
     }
 
 private Q_SLOTS:
@@ -60,20 +61,20 @@ private Q_SLOTS:
 
     void opensByShortcutAndContextMenus()
     {
-        QVERIFY(!shell->form4()); // built only when first asked for
+        QVERIFY(!shell->odds_window()); // built only when first asked for
         open_by_shortcut();
-        TForm4& form4 = *shell->form4();
-        QCOMPARE(form4.objectName(), QStringLiteral("Form4"));
-        QCOMPARE(form4.windowTitle(), QStringLiteral("Korvex • Odds"));
-        QVERIFY(form4.windowFlags().testFlag(Qt::Tool));
-        QCOMPARE(form4.minimumSize(), form4.maximumSize());
-        click(form4, "Btn_Close");
-        QVERIFY(!form4.isVisible());
+        ui::OddsWindow& window = *shell->odds_window();
+        QCOMPARE(window.objectName(), QStringLiteral("oddsWindow"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Korvex • Odds"));
+        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        click(window, "Btn_Close");
+        QVERIFY(!window.isVisible());
         open_by_shortcut();
-        form4.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), &form4);
-        QTest::keyClick(control<QLineEdit>(form4, "Edit1"), Qt::Key_Escape);
-        QVERIFY(!form4.isVisible());
+        window.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QTest::keyClick(control<QLineEdit>(window, "withinPresses"), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
 
         // The log's menu: the standard entries, a separator, then Odds.
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
@@ -101,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(odds->isShortcutVisibleInContextMenu());
         odds->trigger();
         menu->close();
-        QTRY_VERIFY(form4.isVisible());
+        QTRY_VERIFY(window.isVisible());
 
         // The progress bar offers the same action in its own menu.
         auto* bar = control<QProgressBar>(form1(), "ProgressBar1");
@@ -109,12 +110,12 @@ private Q_SLOTS:
         QVERIFY(bar->actions().contains(odds));
 
         // Every figure and control has a name for screen readers.
-        for (QWidget* widget : form4.findChildren<QWidget*>())
+        for (QWidget* widget : window.findChildren<QWidget*>())
             if (qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget))
                 QVERIFY2(!widget->accessibleName().isEmpty() ||
                              !qobject_cast<QLabel*>(widget)->text().isEmpty(),
                          qPrintable(widget->objectName()));
-        QVERIFY(!control<QWidget>(form4, "PaintBox1")->accessibleName().isEmpty());
+        QVERIFY(!control<QWidget>(window, "chart")->accessibleName().isEmpty());
     }
 
     // R 67, S 3, M 8: mean 41.6, median 30, 90th 89, 99th 173, and a 34.34 %
@@ -123,59 +124,55 @@ private Q_SLOTS:
     {
         store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
         open_by_shortcut();
-        QCOMPARE(text("Label6"), QStringLiteral("41.6"));
-        QCOMPARE(control<QLabel>(*shell->form4(), "Label6")->accessibleName(),
+        QCOMPARE(text("expectedPresses"), QStringLiteral("41.6"));
+        QCOMPARE(control<QLabel>(*shell->odds_window(), "expectedPresses")->accessibleName(),
                  QStringLiteral("Expected presses: 41.6"));
-        QCOMPARE(text("Label8"), QStringLiteral("30"));
-        QCOMPARE(text("Label9"), QStringLiteral("89"));
-        QCOMPARE(text("Label10"), QStringLiteral("173"));
-        type(control<QLineEdit>(*shell->form4(), "Edit1"), QStringLiteral("20"));
-        QCOMPARE(text("Label13"), QStringLiteral("34.34 %"));
+        QCOMPARE(text("median"), QStringLiteral("30"));
+        QCOMPARE(text("percentile90"), QStringLiteral("89"));
+        QCOMPARE(text("percentile99"), QStringLiteral("173"));
+        type(control<QLineEdit>(*shell->odds_window(), "withinPresses"), QStringLiteral("20"));
+        QCOMPARE(text("withinChance"), QStringLiteral("34.34 %"));
 
         // A change stored while the window is open shows at once.
         store_settings(QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("8"));
-        QCOMPARE(text("Label6"), QStringLiteral("never"));
-        QCOMPARE(text("Label13"), QStringLiteral("0 %"));
+        QCOMPARE(text("expectedPresses"), QStringLiteral("never"));
+        QCOMPARE(text("withinChance"), QStringLiteral("0 %"));
         store_settings(QStringLiteral("90"), QStringLiteral("0"), QStringLiteral("65535"));
-        QVERIFY(text("Label6").startsWith(QStringLiteral("≈ ")));
-        QVERIFY(text("Label6").endsWith(QStringLiteral(" × 10^2999")));
+        QVERIFY(text("expectedPresses").startsWith(QStringLiteral("≈ ")));
+        QVERIFY(text("expectedPresses").endsWith(QStringLiteral(" × 10^2999")));
 
         // The longest figures still fit their labels, and every control its
         // frame.
-        for (QLabel* label : shell->form4()->findChildren<QLabel*>()) {
-            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
-            QVERIFY2(label->parentWidget()->rect().contains(label->geometry()),
-                     qPrintable(label->objectName()));
-        }
+        tests::check_layout(*shell->odds_window());
     }
 
     void luckFollowsThePresses()
     {
         store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
         open_by_shortcut();
-        QCOMPARE(text("Label17"), QStringLiteral("starts at +0"));
+        QCOMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
         press();
-        QCOMPARE(text("Label17"), QStringLiteral("1 press so far"));
-        QCOMPARE(text("Label18"), QStringLiteral("100 %"));
-        QCOMPARE(text("Label19"), QStringLiteral("none since the last Reset"));
+        QCOMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
+        QCOMPARE(text("longerChance"), QStringLiteral("100 %"));
+        QCOMPARE(text("lastClimb"), QStringLiteral("none since the last Reset"));
 
         // Two more safe presses, five risky successes: the maximum in 8.
         random.script({0, 0, 0, 0, 0});
         for (int i = 0; i < 7; ++i)
             press();
-        QCOMPARE(text("Label17"), QStringLiteral("starts at +0"));
+        QCOMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
         // P(T > 8) = 1 - 0.67^5
-        QCOMPARE(text("Label19"), QStringLiteral("8 presses,\nluckier than 86.50 % of climbs"));
+        QCOMPARE(text("lastClimb"), QStringLiteral("8 presses,\nluckier than 86.50 % of climbs"));
 
         press(); // at the maximum: back to +0, part of no climb
-        QCOMPARE(text("Label17"), QStringLiteral("starts at +0"));
+        QCOMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
         press();
-        QCOMPARE(text("Label17"), QStringLiteral("1 press so far"));
+        QCOMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
 
         click(form1(), "Btn_Status");
         click(shell->form2(), "SpeedButton1"); // Reset
-        QCOMPARE(text("Label19"), QStringLiteral("none since the last Reset"));
-        QCOMPARE(text("Label17"), QStringLiteral("1 press so far"));
+        QCOMPARE(text("lastClimb"), QStringLiteral("none since the last Reset"));
+        QCOMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
     }
 };
 

@@ -5,11 +5,14 @@
 // system's fonts hidden (see CMakeLists.txt).
 
 #include "support/controls.h"
+#include "support/layout.h"
 #include "support/rendering.h"
 #include "support/shell_flow.h"
 #include "ui/GroupFrame.h"
 #include "ui/log/LogView.h"
+#include "ui/Odds.h"
 #include "ui/Shell.h"
+#include "korvex/version.h"
 
 #include <QAccessible>
 #include <QBackingStore>
@@ -60,7 +63,7 @@ enum class Effect {
     Stored,
     Hidden
 };
-enum class Window { Main, Status, Settings };
+enum class Window { Main, Status, Settings, Odds, Finding };
 
 } // namespace
 
@@ -79,6 +82,27 @@ class SeenAndReached : public QObject, tests::ShellFlow {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_COMPARE(QApplication::activeWindow(), &window);
+    }
+    // The window shown, the odds window built and opened by its key.
+    QWidget& window(Window which)
+    {
+        switch (which) {
+        case Window::Status:
+            shell->form2().show();
+            return shell->form2();
+        case Window::Settings:
+            shell->form3().show();
+            return shell->form3();
+        case Window::Odds:
+            QTest::keyClick(log(), Qt::Key_O, Qt::ControlModifier);
+            return *shell->odds_window();
+        case Window::Finding: // the main window with its find bar shown
+            QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+            break;
+        case Window::Main:
+            break;
+        }
+        return form1();
     }
     void open(QWidget& window, const char* button)
     {
@@ -292,65 +316,45 @@ private Q_SLOTS:
                 QCOMPARE(QFontInfo(QFont(other)).family(), QStringLiteral("Tahoma"));
     }
 
-    // Every caption has room. A label's text, where its font and alignment
-    // put it, lies inside the label and clear of every control beside it; a
-    // button's icon and caption fit the button; a frame's title is clear of
-    // the controls inside the frame; no two controls overlap.
-    void captionsFitAndClearTheirNeighbours()
+    // Every window, the odds window included, by a row each: its object
+    // name, title and role for screen readers, and its layout with the font
+    // and scale at hand (tests/support/layout.h).
+    void everyWindow_data()
     {
-        for (QWidget* window : windows())
-            for (QWidget* widget : window->findChildren<QWidget*>()) {
-                QWidget* parent = widget->parentWidget();
-                if (widget->window() != window ||
-                    (!qobject_cast<QGroupBox*>(parent) && parent != window))
-                    continue;
-                const QString name = window->objectName() + QLatin1Char('.') + widget->objectName();
-                const QWidgetList siblings =
-                    parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-                for (QWidget* sibling : siblings)
-                    if (sibling != widget && !sibling->isWindow())
-                        QVERIFY2(!sibling->geometry().intersects(widget->geometry()),
-                                 qPrintable(name + QStringLiteral(" overlaps ") +
-                                            sibling->objectName()));
-                if (auto* label = qobject_cast<QLabel*>(widget)) {
-                    const QRect text =
-                        label->fontMetrics()
-                            .boundingRect(label->contentsRect(),
-                                          int(label->alignment()) | Qt::TextSingleLine,
-                                          label->text())
-                            .translated(label->pos());
-                    QVERIFY2(label->geometry().contains(text),
-                             qPrintable(name + QStringLiteral(" is clipped")));
-                    for (QWidget* sibling : siblings)
-                        QVERIFY2(sibling == label || !sibling->geometry().intersects(text),
-                                 qPrintable(name + QStringLiteral(" runs into ") +
-                                            sibling->objectName()));
-                }
-                if (auto* button = qobject_cast<QToolButton*>(widget);
-                    button && !button->text().isEmpty()) {
-                    // The style draws the icon, a 4 px gap and the caption
-                    // inside the frame, and elides a caption that runs past it.
-                    const int frame =
-                        button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-                    const QFontMetrics metrics = button->fontMetrics();
-                    const QSize needed(button->iconSize().width() + 4 +
-                                           metrics.horizontalAdvance(button->text()) + 2 * frame,
-                                       std::max(button->iconSize().height(), metrics.height()) +
-                                           2 * frame);
-                    QVERIFY2(needed.width() <= button->width() &&
-                                 needed.height() <= button->height(),
-                             qPrintable(name + QStringLiteral(" is clipped")));
-                }
-                if (auto* frame = qobject_cast<ui::GroupFrame*>(widget)) {
-                    const QRect caption = frame->caption_rect();
-                    QVERIFY2(frame->rect().adjusted(0, 0, -8, 0).contains(caption),
-                             qPrintable(name));
-                    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                        QVERIFY2(!child->geometry().intersects(caption),
-                                 qPrintable(name + QStringLiteral(" caption is covered by ") +
-                                            child->objectName()));
-                }
-            }
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("role");
+        QTest::newRow("main") << Window::Main << QStringLiteral("Form1")
+                              << QStringLiteral("Korvex " KORVEX_VERSION_SHORT
+                                                " • Enchant Simulator • by brannox")
+                              << int(QAccessible::Window);
+        QTest::newRow("main, finding")
+            << Window::Finding << QStringLiteral("Form1")
+            << QStringLiteral("Korvex " KORVEX_VERSION_SHORT " • Enchant Simulator • by brannox")
+            << int(QAccessible::Window);
+        QTest::newRow("status") << Window::Status << QStringLiteral("Form2")
+                                << QStringLiteral("Korvex • Status") << int(QAccessible::Dialog);
+        QTest::newRow("settings") << Window::Settings << QStringLiteral("Form3")
+                                  << QStringLiteral("Korvex • Settings")
+                                  << int(QAccessible::Dialog);
+        QTest::newRow("odds") << Window::Odds << QStringLiteral("oddsWindow")
+                              << QStringLiteral("Korvex • Odds") << int(QAccessible::Dialog);
+    }
+    void everyWindow()
+    {
+        QFETCH(Window, window);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(int, role);
+        QWidget& shown = this->window(window);
+        QCOMPARE(shown.objectName(), name);
+        QCOMPARE(shown.windowTitle(), title);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&shown);
+        QVERIFY(iface);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), title);
+        tests::check_layout(shown);
     }
 
     // At 100 %, 150 % and 200 % every button icon and the pointer come from
@@ -395,9 +399,8 @@ private Q_SLOTS:
         QCOMPARE(lines, 1);
     }
 
-    // A screen reader announces the windows as a window and dialogs under
-    // their titles, reads each bar's value, and is offered nothing to do
-    // with a bar.
+    // A screen reader reads each bar's value and is offered nothing to do
+    // with a bar (the windows' roles and titles: everyWindow).
     void screenReaders()
     {
         QTest::keyClick(log(), Qt::Key_Space); // 6% of the way to +16
@@ -407,13 +410,9 @@ private Q_SLOTS:
             QString value;
             QString description;
         };
-        QWidget& form2 = shell->form2();
         QWidget& form3 = shell->form3();
         form3.show(); // fills the previews
         const Case cases[] = {
-            {&form1(), QAccessible::Window, {}, {}},
-            {&form2, QAccessible::Dialog, {}, {}},
-            {&form3, QAccessible::Dialog, {}, {}},
             {control<QProgressBar>(form1(), "ProgressBar1"), QAccessible::ProgressBar,
              QStringLiteral("6%"), QStringLiteral("6%")},
             {control<QProgressBar>(form3, "ProgressBar1"), QAccessible::ProgressBar,
@@ -426,10 +425,6 @@ private Q_SLOTS:
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.widget);
             QVERIFY(iface);
             QCOMPARE(iface->role(), c.role);
-            if (c.widget->isWindow()) {
-                QCOMPARE(iface->text(QAccessible::Name), c.widget->windowTitle());
-                continue;
-            }
             QCOMPARE(offered_actions(*iface), QStringList());
             QVERIFY(iface->state().readOnly);
             QCOMPARE(iface->text(QAccessible::Value), c.value);

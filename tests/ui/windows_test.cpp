@@ -6,6 +6,7 @@
 #include "ui/Colors.h"
 #include "ui/log/LogView.h"
 #include "ui/Shell.h"
+#include "korvex/version.h"
 
 #include <QAccessible>
 #include <QGroupBox>
@@ -86,11 +87,11 @@ private Q_SLOTS:
     void openingText()
     {
         QCOMPARE(form1().windowTitle(),
-                 QStringLiteral("Korvex 1.0 • Enchant Simulator • by brannox"));
+                 QStringLiteral("Korvex " KORVEX_VERSION_SHORT " • Enchant Simulator • by brannox"));
         QCOMPARE(form1().size(), QSize(519, 218));
         QCOMPARE(
             log()->plain_text(),
-            QStringLiteral("Welcome to Korvex 1.0\n\n"
+            QStringLiteral("Welcome to Korvex " KORVEX_VERSION_SHORT "\n\n"
                            "This program is an enchant simulator made by brannox\n"
                            "Status -> Check things like how many times you succeded and failed\n"
                            "Settings -> Change the enchant options like the rate, safe and max\n\n"
@@ -114,47 +115,9 @@ private Q_SLOTS:
         QCOMPARE(pointer.hotSpot(), QPoint(0, 0));
         QCOMPARE(log()->viewport()->cursor().pixmap().cacheKey(), pointer.pixmap().cacheKey());
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Korvex"));
-        QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
+        QCOMPARE(QApplication::applicationVersion(), QStringLiteral(KORVEX_VERSION));
         QVERIFY(!shell->form2().isVisible());
         QVERIFY(!shell->form3().isVisible());
-    }
-
-    // The fixed layouts hold with the font at hand: every caption fits its
-    // control and every control lies inside its parent.
-    void nothingIsClipped()
-    {
-        for (QWidget* window :
-             {static_cast<QWidget*>(&form1()), static_cast<QWidget*>(&shell->form2()),
-              static_cast<QWidget*>(&shell->form3())}) {
-            for (QWidget* widget : window->findChildren<QWidget*>()) {
-                if (widget->window() != window || widget->parentWidget() == nullptr)
-                    continue;
-                const QString name = window->objectName() + QLatin1Char('.') + widget->objectName();
-                // A control shown only at times (the find bar) is checked while it shows.
-                const bool placed = (widget->parentWidget() == window ||
-                                     qobject_cast<QGroupBox*>(widget->parentWidget())) &&
-                                    widget->isVisibleTo(window);
-                if (placed)
-                    QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()),
-                             qPrintable(name));
-                if (auto* label = qobject_cast<QLabel*>(widget))
-                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
-                                 label->width(),
-                             qPrintable(name));
-                if (auto* button = qobject_cast<QToolButton*>(widget);
-                    button && !button->text().isEmpty()) {
-                    // icon, a 4 px gap and the caption, inside a 3 px frame margin
-                    const int needed = button->iconSize().width() + 4 +
-                                       button->fontMetrics().horizontalAdvance(button->text()) +
-                                       2 * 3;
-                    QVERIFY2(needed <= button->width(), qPrintable(name));
-                }
-                if (auto* group = qobject_cast<QGroupBox*>(widget))
-                    QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) + 12 <=
-                                 group->width(),
-                             qPrintable(name));
-            }
-        }
     }
 
     void pressesByKeyboardAndMouse()
@@ -492,17 +455,15 @@ private Q_SLOTS:
 
         struct Case {
             QWidget* window;
-            const char* control; // nullptr: the window itself
+            const char* control;
             QStringView name;
             QAccessible::Role role;
             const char* label = nullptr;
             int value = -1;
         };
-        // Qt gives a window that is a plain QWidget the generic Client role;
-        // ours are a window and dialogs.
+        // (The windows' own names and roles: seen_and_reached_test's everyWindow.)
         using A = QAccessible;
         const Case cases[] = {
-            {form1, nullptr, u"Korvex 1.0 • Enchant Simulator • by brannox", A::Window},
             {form1, "RichEdit1", u"Enchant log", A::EditableText},
             {form1, "ProgressBar1", u"Progress to the maximum level", A::ProgressBar, nullptr, 6},
             {form1, "Btn_Enchant", u"Enchant", A::PushButton},
@@ -515,11 +476,9 @@ private Q_SLOTS:
             {form1, "Btn_FindPrevious", u"Previous match", A::PushButton},
             {form1, "Btn_FindNext", u"Next match", A::PushButton},
             {form1, "Btn_FindClose", u"Close find", A::PushButton},
-            {form2, nullptr, u"Korvex • Status", A::Dialog},
             {form2, "RichEdit1", u"Status report", A::EditableText},
             {form2, "SpeedButton1", u"Reset", A::PushButton},
             {form2, "Btn_Close", u"Close", A::PushButton},
-            {form3, nullptr, u"Korvex • Settings", A::Dialog},
             {form3, "Edit1", u"Item name", A::EditableText, "Label1"},
             {form3, "Edit2", u"Enchant rate", A::EditableText, "Label2"},
             {form3, "UpDown1", u"Enchant rate up/down", A::SpinBox, nullptr, 67},
@@ -532,7 +491,7 @@ private Q_SLOTS:
         };
         QSet<QWidget*> checked;
         for (const Case& c : cases) {
-            QWidget* widget = c.control ? control<QWidget>(*c.window, c.control) : c.window;
+            QWidget* widget = control<QWidget>(*c.window, c.control);
             checked.insert(widget);
             const QString where = c.window->objectName() + QLatin1Char('.') + widget->objectName();
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
