@@ -236,9 +236,18 @@ OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
                                 QRect(292, 336, 73, 22));
 
     close_button_->setToolTip(caption_with_key(close_button_->text(), close_action()->shortcut()));
+    export_button_ = flat_button(this, "exportClimbs", QStringLiteral("Export climbs…"),
+                                 QStringLiteral("export"), QRect(7, 336, 112, 22));
+    export_button_->setAccessibleName(QStringLiteral("Export climbs"));
+    // Ctrl+E is the main window's key for the same export, which Qt also
+    // offers while this tool window of it is active: bound here too it would
+    // be ambiguous and do nothing.
+    export_button_->setToolTip(
+        caption_with_key(export_button_->text(), QKeySequence(Qt::CTRL | Qt::Key_E)));
 
     connect(within_presses_, &QLineEdit::textChanged, this, &OddsWindow::show_within);
     connect(close_button_, &QToolButton::clicked, this, &OddsWindow::Btn_CloseClick);
+    connect(export_button_, &QToolButton::clicked, this, &OddsWindow::exportClimbsRequested);
 }
 
 OddsWindow::~OddsWindow() = default;

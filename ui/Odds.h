@@ -40,6 +40,10 @@ public:
     // Shows the figures for the state and the tracker as they stand now.
     void refresh();
 
+Q_SIGNALS:
+    // "Export climbs…" (Ctrl+E) was clicked: the shell writes the CSV.
+    void exportClimbsRequested();
+
 protected:
     void FormShow() override;
     void Btn_CloseClick() override;
@@ -73,6 +77,7 @@ private:
     QGroupBox* chart_group_;
     CdfChart* chart_;
     QToolButton* close_button_;
+    QToolButton* export_button_;
 };
 
 } // namespace ui

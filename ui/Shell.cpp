@@ -45,8 +45,11 @@ AppShell::~AppShell() { form1_.reset(); }
 
 void AppShell::Action_OddsExecute()
 {
-    if (!odds_window_)
+    if (!odds_window_) {
         odds_window_ = new ui::OddsWindow(form1_->state(), *climbs_, form1_.get());
+        QObject::connect(odds_window_, &ui::OddsWindow::exportClimbsRequested, odds_window_,
+                         [this] { Action_ExportClimbsExecute(odds_window_); });
+    }
     odds_window_->present();
 }
 

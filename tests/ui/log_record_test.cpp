@@ -6,6 +6,7 @@
 #include "support/shell_flow.h"
 #include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
+#include "ui/Odds.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -320,6 +321,31 @@ private Q_SLOTS:
                  QStringLiteral("climb,presses,crystallizations,percentile,item,rate,safe,max\r\n"
                                 "1,3,0,100.00,Bow of Peril,67,3,3\r\n"
                                 "2,3,0,100.00,Bow of Peril,67,3,3\r\n"));
+
+        // The odds window has the same export on a button, its dialog over the
+        // odds window; the main window's Ctrl+E works there too.
+        QTest::keyClick(log(), Qt::Key_O, Qt::ControlModifier);
+        QWidget* odds = shell->odds_window();
+        QVERIFY(odds && odds->isVisible());
+        const QString again = folder.filePath(QStringLiteral("again.csv"));
+        QWidget* asked_over = nullptr;
+        form1().save_dialog().set_handler(
+            [&](QWidget* parent, const QString&, const QString&, const QStringList&) {
+                asked_over = parent;
+                return std::optional<ui::SaveDialog::Choice>({again, 0});
+            });
+        QTest::mouseClick(tests::control<QToolButton>(*odds, "exportClimbs"), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(again));
+        QCOMPARE(asked_over, odds);
+        QFile copy(again);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        file.seek(0);
+        QCOMPARE(copy.readAll(), file.readAll());
+        QFile::remove(again);
+        odds->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), odds);
+        QTest::keyClick(odds, Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(again));
     }
 };
 
