@@ -20,7 +20,9 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
 #include <sys/mount.h>
+#endif
 
 namespace {
 
@@ -282,18 +284,24 @@ private Q_SLOTS:
             answer_dialog(path);
             QVERIFY(QDir(folder.filePath(QStringLiteral("gone"))).removeRecursively());
         } else {
+#ifdef Q_OS_LINUX
             const QByteArray target = folder.path().toLocal8Bit();
             if (mount("tmpfs", target.constData(), "tmpfs", 0, "size=16k") != 0)
                 QSKIP("a tmpfs cannot be mounted here (needs root and mount rights)");
             mounted = true;
+#else
+            QSKIP("a small full file system is made with a Linux tmpfs mount");
+#endif
             path = folder.filePath(QStringLiteral("log.txt"));
         }
         answer_dialog(path);
         const QString before = log()->plain_text();
         QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
         const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
+#ifdef Q_OS_LINUX
         if (mounted)
             umount(folder.path().toLocal8Bit().constData());
+#endif
         QCOMPARE(messages_.size(), 1);
         QVERIFY2(messages_[0].startsWith(QStringLiteral("Could not save \u201c")),
                  qPrintable(messages_[0]));
