@@ -33,10 +33,20 @@ title="Korvex $short • Enchant Simulator • by brannox"
 
 # run_program WINDOWS_PATH SCREENSHOT: starts the program, waits for its main
 # window, compares the title, takes a screenshot, and ends it by its Exit key.
+# A start that shows no window is tried once more: on a busy machine wine
+# now and then hangs starting a process (the test suite sees the same).
 run_program() {
-  timeout -k 5 120 "$wine" "$1" >/dev/null 2>&1 &
-  local program=$! main got
-  main=$(window_id "Enchant Simulator" 60)
+  local program main="" got attempt
+  for attempt in 1 2; do
+    timeout -k 5 120 "$wine" "$1" >/dev/null 2>&1 &
+    program=$!
+    main=$(timeout 60 xdotool search --sync --onlyvisible --name "Enchant Simulator" 2>/dev/null | head -1) || true
+    [[ -n "$main" ]] && break
+    echo "check: no window from $1 within 60 s (start $attempt of 2)"
+    kill "$program" 2>/dev/null || true
+    timeout 30 "$wineserver" -k 2>/dev/null || true
+  done
+  [[ -n "$main" ]] || die "no window \"Enchant Simulator\" from $1 in two starts"
   got=$(xdotool getwindowname "$main")
   [[ "$got" == "$title" ]] || die "window title \"$got\", expected \"$title\""
   echo "check: $1 shows its main window, \"$got\""
