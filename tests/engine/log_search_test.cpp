@@ -156,9 +156,11 @@ TEST(FindCase, MatchCaseAndFolding)
     EXPECT_EQ(fold_case(u'\u03A3'), u'\u03C3');
 }
 
+// A quick filter takes no text: kind and level are the whole query.
 struct Filter {
     const char* name;
-    TLogQuery query;
+    TLogQuery::Kind kind;
+    std::uint16_t level;
     std::vector<std::int64_t> lines;
 };
 
@@ -172,7 +174,10 @@ TEST_P(QuickFilters, MatchWholeLinesByWhatHappened)
     TLogHistory history;
     session(history);
     TLogSearch search(history);
-    search.set_query(GetParam().query);
+    TLogQuery query;
+    query.kind = GetParam().kind;
+    query.level = GetParam().level;
+    search.set_query(query);
     std::vector<std::int64_t> lines;
     std::vector<TLogMatch> in_line;
     for (std::int64_t line = 0; line < history.line_count(); ++line) {
@@ -188,14 +193,14 @@ TEST_P(QuickFilters, MatchWholeLinesByWhatHappened)
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, QuickFilters,
-    testing::Values(Filter{"ReachedOne", {TLogQuery::Kind::reached, u"", 1}, {0, 7}},
-                    Filter{"ReachedFour", {TLogQuery::Kind::reached, u"", 4}, {3, 10}},
-                    Filter{"ReachedByRecord", {TLogQuery::Kind::reached, u"", 6}, {5}},
-                    Filter{"ReachedZeroIsNothing", {TLogQuery::Kind::reached, u"", 0}, {}},
-                    Filter{"FailedAtSix", {TLogQuery::Kind::failed_at, u"", 6}, {6}},
-                    Filter{"FailedAtWide", {TLogQuery::Kind::failed_at, u"", 9000}, {12}},
-                    Filter{"FailedAtNone", {TLogQuery::Kind::failed_at, u"", 0}, {}},
-                    Filter{"Record", {TLogQuery::Kind::record, u"", 0}, {5}}),
+    testing::Values(Filter{"ReachedOne", TLogQuery::Kind::reached, 1, {0, 7}},
+                    Filter{"ReachedFour", TLogQuery::Kind::reached, 4, {3, 10}},
+                    Filter{"ReachedByRecord", TLogQuery::Kind::reached, 6, {5}},
+                    Filter{"ReachedZeroIsNothing", TLogQuery::Kind::reached, 0, {}},
+                    Filter{"FailedAtSix", TLogQuery::Kind::failed_at, 6, {6}},
+                    Filter{"FailedAtWide", TLogQuery::Kind::failed_at, 9000, {12}},
+                    Filter{"FailedAtNone", TLogQuery::Kind::failed_at, 0, {}},
+                    Filter{"Record", TLogQuery::Kind::record, 0, {5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
