@@ -1,5 +1,6 @@
 #include "ui/Odds.h"
 
+#include "ui/CdfChart.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
 #include "ui/Look.h"
@@ -8,8 +9,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
@@ -18,118 +17,6 @@
 namespace korvex {
 
 namespace ui {
-
-// The chart of P(T <= K): the curve, the climb in progress as an orange
-// line with a dot on the curve, the last finished climb as a dashed gray
-// line. Drawn with QPainter: a chart library would add its start-up cost to
-// every run for one curve.
-class CdfChart final : public QWidget {
-public:
-    explicit CdfChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
-
-    struct Mark {
-        double x = 0;      // presses, or means when the samples are in means
-        double chance = 0; // P(T <= x)
-    };
-
-    void set_samples(TCdfSamples samples, double mean_log10)
-    {
-        samples_ = std::move(samples);
-        mean_log10_ = mean_log10;
-        update();
-    }
-    void set_marks(std::optional<Mark> current, std::optional<Mark> last)
-    {
-        current_ = current;
-        last_ = last;
-        update();
-    }
-    bool in_means() const { return samples_.in_means; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Base));
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        const QFontMetrics metrics(font());
-        const int left = metrics.horizontalAdvance(QStringLiteral("100 %")) + 6;
-        const int bottom = metrics.height() + 3;
-        const QRectF plot(left, 5, width() - left - 10, height() - 5 - bottom);
-
-        painter.setPen(palette().color(QPalette::Text));
-        for (int percent : {0, 50, 100}) {
-            const double y = plot.bottom() - plot.height() * percent / 100.0;
-            painter.drawText(QRectF(2, y - 7, left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
-                             QStringLiteral("%1 %").arg(percent));
-            painter.setPen(QPen(palette().color(QPalette::Midlight), 1, Qt::DotLine));
-            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-            painter.setPen(palette().color(QPalette::Text));
-        }
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-        painter.drawLine(plot.bottomLeft(), plot.topLeft());
-        if (samples_.x.size() < 2) {
-            painter.setPen(palette().color(QPalette::Text));
-            painter.drawText(plot, Qt::AlignCenter, QStringLiteral("The maximum can't be reached"));
-            return;
-        }
-
-        const double x_max = samples_.x.back();
-        auto at = [&](double x, double chance) {
-            return QPointF(plot.left() + plot.width() * std::min(x / x_max, 1.0),
-                           plot.bottom() - plot.height() * chance);
-        };
-        painter.setPen(palette().color(QPalette::Text));
-        const int label_top = static_cast<int>(plot.bottom()) + 1;
-        painter.drawText(QRect(static_cast<int>(plot.left()) - 4, label_top, 80, bottom),
-                         Qt::AlignLeft, QStringLiteral("0"));
-        painter.drawText(QRect(static_cast<int>(plot.right()) - 160, label_top, 164, bottom),
-                         Qt::AlignRight,
-                         axis_text(x_max) +
-                             (x_max == 1 ? QStringLiteral(" press") : QStringLiteral(" presses")));
-
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath curve;
-        curve.moveTo(at(samples_.x.front(), samples_.chance.front()));
-        for (std::size_t i = 1; i < samples_.x.size(); ++i) {
-            // A step where the chance jumps (every climb takes at least M).
-            curve.lineTo(at(samples_.x[i], samples_.chance[i - 1]));
-            curve.lineTo(at(samples_.x[i], samples_.chance[i]));
-        }
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.6));
-        painter.drawPath(curve);
-
-        if (last_) {
-            painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
-            const QPointF point = at(last_->x, last_->chance);
-            painter.drawLine(QPointF(point.x(), plot.bottom()), QPointF(point.x(), plot.top()));
-        }
-        if (current_) {
-            const QColor orange(230, 120, 0);
-            painter.setPen(QPen(orange, 1.4));
-            const QPointF point = at(current_->x, current_->chance);
-            painter.drawLine(QPointF(point.x(), plot.bottom()), point);
-            painter.setBrush(orange);
-            painter.drawEllipse(point, 2.5, 2.5);
-        }
-    }
-
-private:
-    QString axis_text(double x) const
-    {
-        const std::u16string text = samples_.in_means
-                                        ? format_presses_log10(mean_log10_ + std::log10(x))
-                                        : format_presses(x);
-        return QString::fromStdU16String(text);
-    }
-
-    TCdfSamples samples_;
-    double mean_log10_ = 0;
-    std::optional<Mark> current_;
-    std::optional<Mark> last_;
-};
 
 namespace {
 
@@ -162,8 +49,8 @@ OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
         return fitted_label(parent, name.constData(), text, QRect(10, top, 150, 13), true);
     };
     auto figure = [](QWidget* parent, const QByteArray& object, int top, const QString& name) {
-        QLabel* label = fitted_label(parent, object.constData(), QString(),
-                                     QRect(165, top, 185, 13), false);
+        QLabel* label =
+            fitted_label(parent, object.constData(), QString(), QRect(165, top, 185, 13), false);
         label->setProperty("figure", name);
         label->setAccessibleName(name);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -175,8 +62,8 @@ OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
                                        QStringLiteral("Expected crystallizations"),
                                        QStringLiteral("Median"), QStringLiteral("90th percentile"),
                                        QStringLiteral("99th percentile")};
-    const std::array<QByteArray, 5> objects{"expectedPresses", "expectedCrystallizations",
-                                            "median", "percentile90", "percentile99"};
+    const std::array<QByteArray, 5> objects{"expectedPresses", "expectedCrystallizations", "median",
+                                            "percentile90", "percentile99"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const int top = 17 + row * static_cast<int>(i);
         captions_[i] = caption(odds_group_, objects[i], names[i] + QLatin1Char(':'), top);
@@ -287,14 +174,14 @@ void OddsWindow::show_settings_figures()
 
     const double mean = odds.expected_presses();
     show_figure(figures_[0], qt(std::isinf(mean) && odds.reachable()
-                                   ? format_presses_log10(odds.expected_presses_log10())
-                                   : format_presses(mean)));
+                                    ? format_presses_log10(odds.expected_presses_log10())
+                                    : format_presses(mean)));
     // Without an end to the climb there is no end to crystallizing either.
     const double crystallizations = odds.expected_crystallizations();
     show_figure(figures_[1], !odds.reachable() ? QStringLiteral("\u221e")
-                            : std::isinf(crystallizations)
-                                ? qt(format_presses_log10(odds.expected_crystallizations_log10()))
-                                : qt(format_presses(crystallizations)));
+                             : std::isinf(crystallizations)
+                                 ? qt(format_presses_log10(odds.expected_crystallizations_log10()))
+                                 : qt(format_presses(crystallizations)));
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
@@ -333,9 +220,8 @@ void OddsWindow::show_luck()
     std::optional<CdfChart::Mark> current_mark;
     std::optional<CdfChart::Mark> last_mark;
     auto mark = [&](double presses, double longer) {
-        const double x = chart_->in_means()
-                             ? presses / std::pow(10.0, odds.expected_presses_log10())
-                             : presses;
+        const double x =
+            chart_->in_means() ? presses / std::pow(10.0, odds.expected_presses_log10()) : presses;
         return CdfChart::Mark{x, 1 - longer};
     };
 
@@ -344,13 +230,13 @@ void OddsWindow::show_luck()
         const auto presses = static_cast<double>(*current);
         const double longer = current_walk_->chance_longer(presses);
         show_figure(luck_figures_[0], (*current == 1 ? QStringLiteral("%1 press so far")
-                                                    : QStringLiteral("%1 presses so far"))
-                                         .arg(*current));
+                                                     : QStringLiteral("%1 presses so far"))
+                                          .arg(*current));
         show_figure(luck_figures_[1], qt(format_percent(longer)));
         current_mark = mark(presses, longer);
     } else {
         show_figure(luck_figures_[0], odds.params().max == 0 ? QStringLiteral("nothing to climb")
-                                                            : QStringLiteral("starts at +0"));
+                                                             : QStringLiteral("starts at +0"));
         show_figure(luck_figures_[1], QStringLiteral("\u2013"));
     }
 
@@ -361,8 +247,8 @@ void OddsWindow::show_luck()
             last_longer_.emplace(finished.last, current_walk_->chance_longer(presses));
         const double longer = last_longer_->second;
         show_figure(luck_figures_[2], QStringLiteral("%1 presses,\nluckier than %2 of climbs")
-                                         .arg(finished.last)
-                                         .arg(qt(format_percent(longer))));
+                                          .arg(finished.last)
+                                          .arg(qt(format_percent(longer))));
         last_mark = mark(presses, longer);
     } else {
         show_figure(luck_figures_[2], QStringLiteral("none since the last Reset"));
