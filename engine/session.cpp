@@ -6,6 +6,7 @@ void TSession::settings_stored(const TEnchantState& state)
 {
     fairness_.settings_stored(state);
     drop_pending();
+    ++revision_;
     if (odds_ && odds_->params() != fairness_.params()) {
         odds_.reset();
         curve_presses_.clear();
@@ -16,6 +17,7 @@ void TSession::reset()
 {
     fairness_.reset();
     drop_pending();
+    ++revision_;
 }
 
 void TSession::drop_pending()
@@ -27,10 +29,10 @@ void TSession::drop_pending()
 void TSession::climb_finished(std::uint64_t length)
 {
     // Fibonacci hashing: lengths close together land far apart.
-    static_assert(slots == 1024);
+    static_assert(table_size == 1024);
     std::size_t slot = static_cast<std::size_t>((length * 0x9e3779b97f4a7c15ULL) >> 54);
     while (pending_[slot].length != 0 && pending_[slot].length != length)
-        slot = (slot + 1) % slots;
+        slot = (slot + 1) % table_size;
     Pending& entry = pending_[slot];
     if (entry.length == 0) {
         entry.length = length;
@@ -88,9 +90,11 @@ std::vector<TSession::TCurvePoint> TSession::climb_curve()
         curve_presses_ = odds().presses_for_chances(chances);
     }
     std::vector<TCurvePoint> curve;
-    curve.reserve(shares.size());
-    for (std::size_t i = 0; i < shares.size(); ++i)
-        curve.push_back({curve_presses_[i], shares[i].share});
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (curve.empty() || curve.back().presses != curve_presses_[i])
+            curve.push_back({curve_presses_[i], 0});
+        curve.back().share = shares[i].share;
+    }
     return curve;
 }
 

@@ -35,8 +35,10 @@ public:
         if (TClimbParams::of(after) != fairness_.params())
             settings_stored(after);
         fairness_.press(level_before, after);
-        if (finished_climb)
+        if (finished_climb) {
             climb_finished(*finished_climb);
+            ++revision_;
+        }
     }
     // After the settings window stored its settings.
     void settings_stored(const TEnchantState& state);
@@ -46,17 +48,21 @@ public:
     // The figures, every finished climb placed.
     const TSessionFairness& fairness();
 
-    // The finished climbs' empirical distribution over presses: at each of
-    // the tally's evenly spaced chances, the presses a fair climb needs for
-    // that chance (TClimbOdds::presses_for_chance, +inf where no finite
-    // number reaches it) and the share of the session's climbs at or below
-    // it. Drawn as steps, it rises exactly at the climbs' lengths. Empty
-    // before the first finished climb.
+    // The finished climbs' empirical distribution over presses, as steps:
+    // the tally's evenly spaced chances turned into the presses a fair climb
+    // needs for each (TClimbOdds::presses_for_chance, +inf where no finite
+    // number reaches it), one point for each number of presses met, with
+    // the share of the session's climbs at or below it. It rises exactly at
+    // the climbs' lengths, to the width of one bin of chances. Empty before
+    // the first finished climb.
     struct TCurvePoint {
         double presses = 0;
         double share = 0;
     };
     std::vector<TCurvePoint> climb_curve();
+    // Goes up with every finished climb, Reset and stored settings: the
+    // curve changed only where this did.
+    std::uint64_t revision() const { return revision_; }
 
     // Distinct lengths waiting at most; the table holds a third more slots.
     static constexpr std::size_t pending_lengths = 768;
@@ -79,9 +85,10 @@ private:
         std::uint64_t length = 0;
         std::uint64_t count = 0;
     };
-    static constexpr std::size_t slots = 1024;
-    std::array<Pending, slots> pending_{};
+    static constexpr std::size_t table_size = 1024;
+    std::array<Pending, table_size> pending_{};
     std::size_t pending_used_ = 0;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace korvex

@@ -125,10 +125,11 @@ TEST(Session, ResetAndStoredSettingsDropWaitingClimbs)
     EXPECT_EQ(run.session.fairness().params().rate, 80);
 }
 
-// The curve in presses steps at the climbs' lengths: wherever the share
-// rises, some climb's length lies within the presses of that bin of chances
-// (a climb's jump covers whole bins but its ends, which it shares), and the
-// share is 1 from the longest on.
+// The curve in presses steps at the climbs' lengths: one point for each
+// number of presses, and wherever the share rises, some climb took from the
+// point before's presses to this point's (the bin where a climb's jump ends
+// is drawn at the bin's end, which may be the next length a climb can
+// take); the share is 1 past the longest climb.
 TEST(Session, TheCurveRisesAtTheClimbsLengths)
 {
     PlayedRun run(67, 3, 8);
@@ -139,23 +140,22 @@ TEST(Session, TheCurveRisesAtTheClimbsLengths)
     for (std::size_t i = 0; i < run.tracker.recorded(); ++i)
         lengths.push_back(static_cast<double>(run.tracker.record(i).presses));
 
-    const TClimbOdds odds(run.session.fairness().params());
     const auto curve = run.session.climb_curve();
-    ASSERT_EQ(curve.size(), TSessionFairness::percentile_bins + 1u);
+    ASSERT_GT(curve.size(), 3u);
+    EXPECT_EQ(curve.front().presses, 0);
     EXPECT_EQ(curve.front().share, 0);
     EXPECT_EQ(curve.back().share, 1);
     for (std::size_t i = 1; i < curve.size(); ++i) {
-        const double chance = static_cast<double>(i) / TSessionFairness::percentile_bins;
-        EXPECT_EQ(curve[i].presses, odds.presses_for_chance(chance)) << i;
+        EXPECT_GT(curve[i].presses, curve[i - 1].presses) << i;
         EXPECT_GE(curve[i].share, curve[i - 1].share - 1e-12) << i;
         if (curve[i].share > curve[i - 1].share + 1e-9) {
             const double from = curve[i - 1].presses;
             const double to = curve[i].presses;
             EXPECT_TRUE(std::any_of(lengths.begin(), lengths.end(),
                                     [&](double length) { return from <= length && length <= to; }))
-                << i;
+                << to;
         }
-        if (curve[i].presses > static_cast<double>(run.tracker.finished().longest)) {
+        if (curve[i - 1].presses >= static_cast<double>(run.tracker.finished().longest)) {
             EXPECT_NEAR(curve[i].share, 1, 1e-12) << i;
         }
     }
