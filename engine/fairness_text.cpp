@@ -103,14 +103,13 @@ TFairnessWords describe(const TSessionFairness& fairness)
                         " against the rate's " + std::to_string(params.rate) + " % (" +
                         amount(p.expected) + " expected).";
         const bool impossible = p.test.p_value == 0 && std::isinf(p.test.log_p);
-        words.presses_often = impossible ? "impossible with a fair draw"
-                                         : how_often(p.test.p_value, p.test.log_p) +
-                                               " with a fair draw";
+        words.presses_often =
+            impossible ? "never at this rate" : how_often(p.test.p_value, p.test.log_p);
         words.presses_odds = impossible
                                  ? "A session like this cannot happen with a fair draw at "
                                    "this rate."
                                  : "A session as lopsided as this comes " + words.presses_often +
-                                       ".";
+                                       " with a fair draw.";
     }
 
     const auto c = fairness.climbs();
@@ -153,19 +152,20 @@ TFairnessWords describe(const TSessionFairness& fairness)
         words.luck = whose + " longer than " + share + " of fair climbs: luck against you.";
         words.climbs = count + "unluckier than " + share;
     }
-    words.luck_often = how_often(c.luck.p_value, c.luck.log_p) + " with a fair draw";
-    words.luck_odds = "Luck this far from the middle comes " + words.luck_often + ".";
+    words.luck_often = how_often(c.luck.p_value, c.luck.log_p);
+    words.luck_odds =
+        "Luck this far from the middle comes " + words.luck_often + " with a fair draw.";
 
     if (c.spread_bins == 0) {
         const std::string needed = std::to_string(TSessionFairness::climbs_for_spread);
         words.spread = "Too few climbs yet to judge how short and long ones mix (" +
                        std::to_string(c.count) + " of " + needed + ").";
-        words.spread_often = "after " + needed + " climbs (" + std::to_string(c.count) +
+        words.spread_often = "needs " + needed + " climbs (" + std::to_string(c.count) +
                              " so far)";
     } else {
-        words.spread_often = how_often(c.spread.p_value, c.spread.log_p) + " with a fair draw";
+        words.spread_often = how_often(c.spread.p_value, c.spread.log_p);
         words.spread = "Short and long climbs mixed as unevenly as this come " +
-                       words.spread_often + ".";
+                       words.spread_often + " with a fair draw.";
     }
     return words;
 }
