@@ -30,7 +30,8 @@ void BM_RefreshAfterPress(benchmark::State& bench)
     // A climb of the given length so far: presses that keep the item at +0.
     for (std::int64_t i = 0; i < bench.range(3); ++i)
         tracker.press(0, state);
-    ui::OddsWindow window(state, tracker, nullptr);
+    TSession session(state);
+    ui::OddsWindow window(state, tracker, session, nullptr);
     window.show();
     QCoreApplication::processEvents();
     for (auto _ : bench) {
@@ -55,7 +56,8 @@ void BM_RefreshAfterSettings(benchmark::State& bench)
     state.max_enchant = 65535;
     state.safe_enchant = static_cast<std::uint16_t>(bench.range(1));
     TClimbTracker tracker(state);
-    ui::OddsWindow window(state, tracker, nullptr);
+    TSession session(state);
+    ui::OddsWindow window(state, tracker, session, nullptr);
     window.show();
     QCoreApplication::processEvents();
     int flip = 0;
