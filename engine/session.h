@@ -8,8 +8,10 @@
 // so the climbs wait as lengths, counted per length in a table of fixed
 // size, and are placed all at once, in one walk over the odds, when the
 // figures are read or the table fills. Climbs of one length recur (short
-// climbs often, long ones seldom), so the table fills slowly; memory stays
-// the tally's few kilobytes, the table's 16 KB and one set of odds.
+// climbs often, long ones seldom), so the table fills slowly, and each
+// walk goes no further than the longest climb waiting, so that all the
+// walks of a session take fewer steps than it had presses. Memory stays the
+// tally's few kilobytes, the table's 16 KB and one set of odds.
 
 #include "engine/fairness.h"
 #include "engine/odds.h"
