@@ -76,8 +76,7 @@ std::string how_often(double chance, double log_chance)
 TFairnessWords describe(const TSessionFairness& fairness)
 {
     TFairnessWords words;
-    words.rates = words.presses_often = words.climbs = words.luck_often = words.spread_often =
-        "–";
+    words.rates = words.presses_often = words.climbs = words.luck_often = words.spread_often = "–";
     const TClimbParams& params = fairness.params();
     const auto p = fairness.presses();
 

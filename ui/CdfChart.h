@@ -14,8 +14,9 @@ namespace ui {
 
 // The chart of P(T <= K): the curve, the climb in progress as an orange
 // line with a dot on the curve, the last finished climb as a dashed gray
-// line, and the session's finished climbs as purple steps. Drawn with QPainter: a chart library would add its start-up cost to
-// every run for one curve.
+// line, and the session's finished climbs as purple steps. Drawn with
+// QPainter: a chart library would add its start-up cost to every run for
+// one curve.
 class CdfChart final : public QWidget {
 public:
     explicit CdfChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }

@@ -40,8 +40,8 @@ void show_figure(QLabel* label, const QString& text)
 
 } // namespace
 
-OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
-                       TSession& session, QWidget* parent)
+OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker, TSession& session,
+                       QWidget* parent)
     : ToolWindow(parent, "oddsWindow", QStringLiteral("Korvex \u2022 Odds"), QSize(372, 496)),
       state_(state), tracker_(tracker), session_(session)
 {

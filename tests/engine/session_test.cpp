@@ -99,8 +99,6 @@ TEST(Session, PlacesWaitingClimbsAsEachWouldBePlaced)
         lengths.insert(many_lengths.tracker.record(i).presses);
     EXPECT_GT(lengths.size(), TSession::pending_lengths);
     many_lengths.expect_same_figures();
-
-
 }
 
 // Reset and stored settings in the middle of a run drop the climbs still
@@ -151,9 +149,9 @@ TEST(Session, TheCurveRisesAtTheClimbsLengths)
         if (curve[i].share > curve[i - 1].share + 1e-9) {
             const double from = curve[i - 1].presses;
             const double to = curve[i].presses;
-            EXPECT_TRUE(std::any_of(lengths.begin(), lengths.end(),
-                                    [&](double length) { return from <= length && length <= to; }))
-                << to;
+            EXPECT_TRUE(std::any_of(lengths.begin(), lengths.end(), [&](double length) {
+                return from <= length && length <= to;
+            })) << to;
         }
         if (curve[i - 1].presses >= static_cast<double>(run.tracker.finished().longest)) {
             EXPECT_NEAR(curve[i].share, 1, 1e-12) << i;

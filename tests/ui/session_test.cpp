@@ -135,8 +135,10 @@ private Q_SLOTS:
         // The middle of each climb's jump, F(T-1) to F(T), averaged.
         const TClimbOdds odds(TClimbParams{67, 3, 8});
         const double middle = (odds.chance_within(7) + odds.chance_within(8) +
-                               odds.chance_within(11) + odds.chance_within(12)) / 4;
-        const QString luckier = QString::number(std::lround((1 - middle) * 100)) + QStringLiteral(" %");
+                               odds.chance_within(11) + odds.chance_within(12)) /
+                              4;
+        const QString luckier =
+            QString::number(std::lround((1 - middle) * 100)) + QStringLiteral(" %");
         QCOMPARE(text("climbsLuck"), QStringLiteral("2, luckier than ") + luckier);
         QCOMPARE(figure("climbsLuck")->toolTip(),
                  QStringLiteral("Your 2 climbs were on average shorter than ") + luckier +
