@@ -96,7 +96,8 @@ struct LongSession {
             stream = stream * 6364136223846793005ULL + 1442695040888963407ULL;
             const std::uint16_t before = state.enchant_level;
             const bool fails = (stream >> 33) % 100 >= state.enchant_rate;
-            const bool back = before >= state.max_enchant || (before >= state.safe_enchant && fails);
+            const bool back =
+                before >= state.max_enchant || (before >= state.safe_enchant && fails);
             state.enchant_level = back ? 0 : before + 1;
             session.press(before, state, tracker.press(before, state));
         }
