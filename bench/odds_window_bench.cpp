@@ -3,11 +3,13 @@
 // marks and repaints. Timed at the defaults and at the largest settings with
 // a climb already 10^6 presses long (the climb's chance of going on walks on
 // from the press before, not from the first). The goal is one display
-// frame, 16 ms.
+// frame, 16 ms. Also the refresh after a session of 10^8 presses, with the
+// climbs finished since the last refresh still to place.
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_odds_window_bench
 
 #include "engine/climb.h"
+#include "engine/session.h"
 #include "ui/Look.h"
 #include "ui/Odds.h"
 
@@ -30,7 +32,8 @@ void BM_RefreshAfterPress(benchmark::State& bench)
     // A climb of the given length so far: presses that keep the item at +0.
     for (std::int64_t i = 0; i < bench.range(3); ++i)
         tracker.press(0, state);
-    ui::OddsWindow window(state, tracker, nullptr);
+    TSession session(state);
+    ui::OddsWindow window(state, tracker, session, nullptr);
     window.show();
     QCoreApplication::processEvents();
     for (auto _ : bench) {
@@ -55,7 +58,8 @@ void BM_RefreshAfterSettings(benchmark::State& bench)
     state.max_enchant = 65535;
     state.safe_enchant = static_cast<std::uint16_t>(bench.range(1));
     TClimbTracker tracker(state);
-    ui::OddsWindow window(state, tracker, nullptr);
+    TSession session(state);
+    ui::OddsWindow window(state, tracker, session, nullptr);
     window.show();
     QCoreApplication::processEvents();
     int flip = 0;
@@ -69,6 +73,72 @@ void BM_RefreshAfterSettings(benchmark::State& bench)
 BENCHMARK(BM_RefreshAfterSettings)
     ->ArgsProduct({{1, 50, 67, 98}, {0, 65000, 65533}})
     ->Unit(benchmark::kMillisecond);
+
+// Presses fed to the tracker and the session as the shell feeds them, the
+// outcomes drawn from a cheap stream so that the setup measures no log.
+struct LongSession {
+    TEnchantState state;
+    TClimbTracker tracker{state};
+    TSession session{state};
+    std::uint64_t stream = 0x9e3779b97f4a7c15ULL;
+
+    LongSession(std::int64_t rate, std::int64_t safe, std::int64_t max)
+    {
+        state.enchant_rate = static_cast<std::uint8_t>(rate);
+        state.safe_enchant = static_cast<std::uint16_t>(safe);
+        state.max_enchant = static_cast<std::uint16_t>(max);
+        tracker.settings_stored(state);
+        session.settings_stored(state);
+    }
+    void press(std::uint64_t count)
+    {
+        for (std::uint64_t i = 0; i < count; ++i) {
+            stream = stream * 6364136223846793005ULL + 1442695040888963407ULL;
+            const std::uint16_t before = state.enchant_level;
+            const bool fails = (stream >> 33) % 100 >= state.enchant_rate;
+            const bool back =
+                before >= state.max_enchant || (before >= state.safe_enchant && fails);
+            state.enchant_level = back ? 0 : before + 1;
+            session.press(before, state, tracker.press(before, state));
+        }
+    }
+};
+
+// Each iteration makes 10^5 more presses first, untimed, so that every
+// refresh timed has climbs to place and the session's steps to draw anew.
+void BM_RefreshAfterLongSession(benchmark::State& bench)
+{
+    LongSession session(bench.range(0), bench.range(1), bench.range(2));
+    session.press(100'000'000);
+    ui::OddsWindow window(session.state, session.tracker, session.session, nullptr);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        session.press(100'000);
+        bench.ResumeTiming();
+        window.refresh();
+        window.repaint();
+    }
+    bench.SetLabel(std::to_string(session.tracker.finished().count) + " climbs");
+}
+BENCHMARK(BM_RefreshAfterLongSession)
+    ->Args({67, 3, 16})
+    ->Args({67, 3, 8})
+    ->Args({95, 0, 60})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+// The shell's work for one press with nothing shown: the tracker and the
+// session, at the defaults.
+void BM_CountOnePress(benchmark::State& bench)
+{
+    LongSession session(67, 3, 16);
+    for (auto _ : bench)
+        session.press(1);
+    benchmark::DoNotOptimize(session.session.revision());
+}
+BENCHMARK(BM_CountOnePress);
 
 } // namespace
 

@@ -4,15 +4,16 @@
 
 namespace korvex {
 
-void TClimbTracker::press(std::uint16_t level_before, const TEnchantState& after)
+std::optional<std::uint64_t> TClimbTracker::press(std::uint16_t level_before,
+                                                  const TEnchantState& after)
 {
     if (TClimbParams::of(after) != params_)
         settings_stored(after);
     if (params_.max == 0)
-        return;
+        return std::nullopt;
     if (!current_) {
         if (level_before != 0)
-            return;
+            return std::nullopt;
         current_ = 0;
         current_crystallizations_ = 0;
     }
@@ -35,7 +36,9 @@ void TClimbTracker::press(std::uint16_t level_before, const TEnchantState& after
         ++f.count;
         f.mean += (static_cast<double>(length) - f.mean) / static_cast<double>(f.count);
         f.last = length;
+        return length;
     }
+    return std::nullopt;
 }
 
 void TClimbTracker::settings_stored(const TEnchantState& state)

@@ -41,8 +41,9 @@ public:
     explicit TClimbTracker(const TEnchantState& state) : params_(TClimbParams::of(state)) {}
 
     // After every press: the level the press started from and the state
-    // after it.
-    void press(std::uint16_t level_before, const TEnchantState& after);
+    // after it. Answers the length of the climb this press finished, if it
+    // finished one.
+    std::optional<std::uint64_t> press(std::uint16_t level_before, const TEnchantState& after);
     // After the settings window stored its settings.
     void settings_stored(const TEnchantState& state);
     // After the status window's Reset.

@@ -12,6 +12,7 @@
 //   significance.h     the exact tests behind the fairness figures
 //   fairness.h         TSessionFairness, the session against the exact odds
 //   fairness_text.h    those figures in words
+//   session.h          TSession, the fairness fed with every press at O(1) a press
 
 #include "engine/climb.h"
 #include "engine/fairness.h"
@@ -20,6 +21,7 @@
 #include "engine/odds.h"
 #include "engine/press.h"
 #include "engine/random.h"
+#include "engine/session.h"
 #include "engine/settings_editor.h"
 #include "engine/significance.h"
 #include "engine/state.h"

@@ -16,14 +16,18 @@ void TSessionFairness::press(std::uint16_t level_before, const TEnchantState& af
         ++successes_;
 }
 
-void TSessionFairness::climb_finished(double chance_shorter, double chance_within)
+void TSessionFairness::climb_finished(double chance_shorter, double chance_within,
+                                      std::uint64_t count)
 {
+    if (count == 0)
+        return;
     // NaN-proof clamps: a bad chance must not poison every later figure.
     const double a = chance_shorter >= 0 ? std::min(chance_shorter, 1.0) : 0.0;
     const double b = chance_within <= 1 ? std::max(chance_within, a) : 1.0;
-    ++climbs_;
-    percentile_sum_ += (a + b) / 2;
-    add_share_products(a, b);
+    const auto weight = static_cast<double>(count);
+    climbs_ += count;
+    percentile_sum_ += weight * (a + b) / 2;
+    add_share_products(a, b, weight);
 
     constexpr double bins = percentile_bins;
     const auto bin_of = [](double chance) {
@@ -32,18 +36,18 @@ void TSessionFairness::climb_finished(double chance_shorter, double chance_withi
     const int first = bin_of(a);
     const int last = bin_of(b);
     if (first == last) {
-        edge_mass_[static_cast<std::size_t>(first)] += 1;
+        edge_mass_[static_cast<std::size_t>(first)] += weight;
         return;
     }
     const double width = b - a;
-    edge_mass_[static_cast<std::size_t>(first)] += ((first + 1) / bins - a) / width;
-    edge_mass_[static_cast<std::size_t>(last)] += (b - last / bins) / width;
-    const double per_bin = 1 / (bins * width);
+    edge_mass_[static_cast<std::size_t>(first)] += weight * ((first + 1) / bins - a) / width;
+    edge_mass_[static_cast<std::size_t>(last)] += weight * (b - last / bins) / width;
+    const double per_bin = weight / (bins * width);
     inner_step_[static_cast<std::size_t>(first + 1)] += per_bin;
     inner_step_[static_cast<std::size_t>(last)] -= per_bin;
 }
 
-void TSessionFairness::add_share_products(double a, double b)
+void TSessionFairness::add_share_products(double a, double b, double weight)
 {
     constexpr int bins = spread_fine;
     constexpr int side = bins + 1;
@@ -60,7 +64,7 @@ void TSessionFairness::add_share_products(double a, double b)
     const int first = std::min(static_cast<int>(a * bins), bins - 1);
     const int last = std::min(static_cast<int>(b * bins), bins - 1);
     if (first == last) {
-        add(first, first + 1, first, first + 1, 1);
+        add(first, first + 1, first, first + 1, weight);
         return;
     }
     const double width = b - a;
@@ -68,15 +72,15 @@ void TSessionFairness::add_share_products(double a, double b)
     const double tail = (b - last / double{bins}) / width;
     const double inner = 1 / (bins * width);
     const int in0 = first + 1; // the inner bins: [in0, last)
-    add(first, first + 1, first, first + 1, head * head);
-    add(last, last + 1, last, last + 1, tail * tail);
-    add(first, first + 1, last, last + 1, head * tail);
-    add(last, last + 1, first, first + 1, head * tail);
-    add(first, first + 1, in0, last, head * inner);
-    add(in0, last, first, first + 1, head * inner);
-    add(last, last + 1, in0, last, tail * inner);
-    add(in0, last, last, last + 1, tail * inner);
-    add(in0, last, in0, last, inner * inner);
+    add(first, first + 1, first, first + 1, weight * head * head);
+    add(last, last + 1, last, last + 1, weight * tail * tail);
+    add(first, first + 1, last, last + 1, weight * head * tail);
+    add(last, last + 1, first, first + 1, weight * head * tail);
+    add(first, first + 1, in0, last, weight * head * inner);
+    add(in0, last, first, first + 1, weight * head * inner);
+    add(last, last + 1, in0, last, weight * tail * inner);
+    add(in0, last, last, last + 1, weight * tail * inner);
+    add(in0, last, in0, last, weight * inner * inner);
 }
 
 std::vector<double> TSessionFairness::spread_covariance(int bins) const

@@ -76,7 +76,12 @@ public:
     // After a climb finished: the exact chances that a fair climb takes fewer
     // presses than this one did and at most as many, F(T-1) and F(T). Equal
     // values are fine (a percentile from a continuous law).
-    void climb_finished(double chance_shorter, double chance_within);
+    void climb_finished(double chance_shorter, double chance_within)
+    {
+        climb_finished(chance_shorter, chance_within, 1);
+    }
+    // `count` climbs of the same length at once, as `count` calls would.
+    void climb_finished(double chance_shorter, double chance_within, std::uint64_t count);
     // After the settings window stored its settings.
     void settings_stored(const TEnchantState& state);
     // After the status window's Reset: everything counted is forgotten.
@@ -122,7 +127,7 @@ public:
 
 private:
     std::array<double, percentile_bins> bin_masses() const;
-    void add_share_products(double a, double b);
+    void add_share_products(double a, double b, double weight);
     // The covariance of one climb's shares of `bins` equal bins (a divisor
     // of spread_fine) under a fair draw, estimated from the climbs: row-major.
     std::vector<double> spread_covariance(int bins) const;

@@ -76,9 +76,16 @@ std::string how_often(double chance, double log_chance)
 TFairnessWords describe(const TSessionFairness& fairness)
 {
     TFairnessWords words;
+    words.rates = words.presses_often = words.climbs = words.luck_often = words.spread_often = "–";
     const TClimbParams& params = fairness.params();
     const auto p = fairness.presses();
 
+    words.successes = p.risky == 0 ? "none yet"
+                                   : std::to_string(p.successes) + " of " +
+                                         std::to_string(p.risky) + " succeeded";
+    if (p.risky > 0)
+        words.rates = observed_words(p.observed, p.successes, p.risky) + " against " +
+                      std::to_string(params.rate) + " %";
     if (p.risky == 0) {
         words.presses = "No risky press yet.";
     } else if (params.rate == 0 && p.successes == 0) {
@@ -94,30 +101,36 @@ TFairnessWords describe(const TSessionFairness& fairness)
                         observed_words(p.observed, p.successes, p.risky) +
                         " against the rate's " + std::to_string(params.rate) + " % (" +
                         amount(p.expected) + " expected).";
-        words.presses_odds = p.test.p_value == 0 && std::isinf(p.test.log_p)
+        const bool impossible = p.test.p_value == 0 && std::isinf(p.test.log_p);
+        words.presses_often =
+            impossible ? "never at this rate" : how_often(p.test.p_value, p.test.log_p);
+        words.presses_odds = impossible
                                  ? "A session like this cannot happen with a fair draw at "
                                    "this rate."
-                                 : "A session as lopsided as this comes " +
-                                       how_often(p.test.p_value, p.test.log_p) +
+                                 : "A session as lopsided as this comes " + words.presses_often +
                                        " with a fair draw.";
     }
 
     const auto c = fairness.climbs();
     if (params.max == 0) {
         words.luck = "With a maximum of +0 there is nothing to climb.";
+        words.climbs = "nothing to climb";
         return words;
     }
     if (params.rate == 0 && params.safe < params.max) {
         words.luck = "At rate 0 no climb can reach the maximum.";
+        words.climbs = "none can finish";
         return words;
     }
     if (params.rate >= 100 || params.safe >= params.max) {
         words.luck = "Every climb takes exactly " + std::to_string(params.max) +
                      " presses at these settings: luck plays no part.";
+        words.climbs = "luck plays no part";
         return words;
     }
     if (c.count == 0) {
         words.luck = "No finished climb yet.";
+        words.climbs = "none yet";
         return words;
     }
 
@@ -125,26 +138,34 @@ TFairnessWords describe(const TSessionFairness& fairness)
                                            : "Your " + std::to_string(c.count) +
                                                  " climbs were on average";
     // "shorter than 50 %" would read as luck where there was none to speak of.
-    if (std::round(c.mean_percentile * 100) == 50)
+    const std::string count = std::to_string(c.count) + ", ";
+    if (std::round(c.mean_percentile * 100) == 50) {
         words.luck = whose + " right in the middle of fair climbs.";
-    else if (c.mean_percentile < 0.5)
-        words.luck = whose + " shorter than " + share_words(1 - c.mean_percentile) +
-                     " of fair climbs: luck on your side.";
-    else if (c.mean_percentile > 0.5)
-        words.luck = whose + " longer than " + share_words(c.mean_percentile) +
-                     " of fair climbs: luck against you.";
-    words.luck_odds = "Luck this far from the middle comes " +
-                      how_often(c.luck.p_value, c.luck.log_p) +
-                      " with a fair draw.";
+        words.climbs = count + "right in the middle";
+    } else if (c.mean_percentile < 0.5) {
+        const std::string share = share_words(1 - c.mean_percentile);
+        words.luck = whose + " shorter than " + share + " of fair climbs: luck on your side.";
+        words.climbs = count + "luckier than " + share;
+    } else if (c.mean_percentile > 0.5) {
+        const std::string share = share_words(c.mean_percentile);
+        words.luck = whose + " longer than " + share + " of fair climbs: luck against you.";
+        words.climbs = count + "unluckier than " + share;
+    }
+    words.luck_often = how_often(c.luck.p_value, c.luck.log_p);
+    words.luck_odds =
+        "Luck this far from the middle comes " + words.luck_often + " with a fair draw.";
 
-    if (c.spread_bins == 0)
+    if (c.spread_bins == 0) {
+        const std::string needed = std::to_string(TSessionFairness::climbs_for_spread);
         words.spread = "Too few climbs yet to judge how short and long ones mix (" +
-                       std::to_string(c.count) + " of " +
-                       std::to_string(TSessionFairness::climbs_for_spread) + ").";
-    else
+                       std::to_string(c.count) + " of " + needed + ").";
+        words.spread_often = "needs " + needed + " climbs (" + std::to_string(c.count) +
+                             " so far)";
+    } else {
+        words.spread_often = how_often(c.spread.p_value, c.spread.log_p);
         words.spread = "Short and long climbs mixed as unevenly as this come " +
-                       how_often(c.spread.p_value, c.spread.log_p) +
-                       " with a fair draw.";
+                       words.spread_often + " with a fair draw.";
+    }
     return words;
 }
 

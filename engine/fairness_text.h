@@ -22,6 +22,25 @@ struct TFairnessWords {
     std::string luck_odds;
     // Whether short and long climbs mix as a fair draw mixes them.
     std::string spread;
+
+    // The same in a few words each, for figures beside their captions;
+    // "–" where the sentence above is empty or there is nothing to tell.
+    // "312 of 500 succeeded", "none yet".
+    std::string successes;
+    // "62.4 % against 67 %".
+    std::string rates;
+    // How often a fair draw does the same (how_often): "1 time in 12";
+    // "never at this rate".
+    std::string presses_often;
+    // How many climbs finished and how lucky they were on average:
+    // "12, luckier than 62 %", "12, unluckier than 85 %", "1, right in the
+    // middle"; "none yet", "luck plays no part", "none can finish",
+    // "nothing to climb" as the sentence says.
+    std::string climbs;
+    // "3 times in 10".
+    std::string luck_often;
+    // "1 time in 12", "needs 25 climbs (12 so far)".
+    std::string spread_often;
 };
 
 TFairnessWords describe(const TSessionFairness& fairness);

@@ -63,6 +63,19 @@ void CdfChart::paintEvent(QPaintEvent*)
     painter.setPen(QPen(palette().color(QPalette::Highlight), 1.6));
     painter.drawPath(curve);
 
+    if (!session_.empty()) {
+        const double unit = samples_.in_means ? std::pow(10.0, mean_log10_) : 1;
+        QPainterPath steps;
+        steps.moveTo(at(session_.front().x() / unit, session_.front().y()));
+        for (std::size_t i = 1; i < session_.size(); ++i) {
+            const double x = session_[i].x() / unit;
+            steps.lineTo(at(x, session_[i - 1].y()));
+            steps.lineTo(at(x, session_[i].y()));
+        }
+        painter.setPen(QPen(QColor(150, 60, 170), 1.2));
+        painter.drawPath(steps);
+    }
+
     if (last_) {
         painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
         const QPointF point = at(last_->x, last_->chance);

@@ -2,9 +2,11 @@
 
 #include "engine/odds.h"
 
+#include <QPointF>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace korvex {
 
@@ -12,8 +14,9 @@ namespace ui {
 
 // The chart of P(T <= K): the curve, the climb in progress as an orange
 // line with a dot on the curve, the last finished climb as a dashed gray
-// line. Drawn with QPainter: a chart library would add its start-up cost to
-// every run for one curve.
+// line, and the session's finished climbs as purple steps. Drawn with
+// QPainter: a chart library would add its start-up cost to every run for
+// one curve.
 class CdfChart final : public QWidget {
 public:
     explicit CdfChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -35,6 +38,14 @@ public:
         last_ = last;
         update();
     }
+    // The share of the session's finished climbs within x presses (x
+    // always in presses), as steps: flat up to each point's x, then up to
+    // its share. Empty: none drawn.
+    void set_session(std::vector<QPointF> steps)
+    {
+        session_ = std::move(steps);
+        update();
+    }
     bool in_means() const { return samples_.in_means; }
 
 protected:
@@ -47,6 +58,7 @@ private:
     double mean_log10_ = 0;
     std::optional<Mark> current_;
     std::optional<Mark> last_;
+    std::vector<QPointF> session_;
 };
 
 } // namespace ui

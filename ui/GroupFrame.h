@@ -8,7 +8,7 @@
 
 namespace korvex::ui {
 
-class GroupFrame final : public QGroupBox {
+class GroupFrame : public QGroupBox {
     Q_OBJECT
 
 public:

@@ -1,10 +1,12 @@
 #include "ui/Odds.h"
 
+#include "engine/random.h"
 #include "ui/CdfChart.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
+#include "ui/SessionPanel.h"
 
 #include <QAction>
 #include <QLabel>
@@ -38,9 +40,10 @@ void show_figure(QLabel* label, const QString& text)
 
 } // namespace
 
-OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker, QWidget* parent)
-    : ToolWindow(parent, "oddsWindow", QStringLiteral("Korvex \u2022 Odds"), QSize(372, 362)),
-      state_(state), tracker_(tracker)
+OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker, TSession& session,
+                       QWidget* parent)
+    : ToolWindow(parent, "oddsWindow", QStringLiteral("Korvex \u2022 Odds"), QSize(372, 496)),
+      state_(state), tracker_(tracker), session_(session)
 {
     // Captions bold on the left, figures on the right, as in the settings
     // window; a caption's object name is its figure's with "Caption".
@@ -118,13 +121,14 @@ OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
     chart_ = new CdfChart(chart_group_);
     chart_->setObjectName(QStringLiteral("chart"));
     chart_->setGeometry(8, 17, 342, 87);
+    session_panel_ = new SessionPanel(this, QPoint(7, 336));
 
     close_button_ = flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
-                                QRect(292, 336, 73, 22));
+                                QRect(292, 470, 73, 22));
 
     close_button_->setToolTip(caption_with_key(close_button_->text(), close_action()->shortcut()));
     export_button_ = flat_button(this, "exportClimbs", QStringLiteral("Export climbs…"),
-                                 QStringLiteral("export"), QRect(7, 336, 112, 22));
+                                 QStringLiteral("export"), QRect(7, 470, 112, 22));
     export_button_->setAccessibleName(QStringLiteral("Export climbs"));
     // Ctrl+E is the main window's key for the same export, which Qt also
     // offers while this tool window of it is active: bound here too it would
@@ -144,6 +148,7 @@ void OddsWindow::FormShow()
     use_custom_pointer(*this);
     for (QGroupBox* group : {odds_group_, luck_group_, chart_group_})
         use_custom_pointer(*group);
+    use_custom_pointer(*session_panel_);
     refresh();
     within_presses_->setFocus(Qt::OtherFocusReason);
 }
@@ -163,6 +168,7 @@ void OddsWindow::refresh()
         show_within();
     }
     show_luck();
+    show_session();
 }
 
 void OddsWindow::show_settings_figures()
@@ -201,6 +207,10 @@ void OddsWindow::show_settings_figures()
                                           "within %2, 99 in 100 within %3")
                                .arg(figures_[2]->text(), figures_[3]->text(), figures_[4]->text())
                          : QStringLiteral("The maximum can't be reached"));
+    chart_->setAccessibleDescription(
+        chart_->accessibleDescription() +
+        QStringLiteral(". The purple steps are this session's finished climbs: the share done "
+                       "within K presses"));
 }
 
 void OddsWindow::show_within()
@@ -254,6 +264,18 @@ void OddsWindow::show_luck()
         show_figure(luck_figures_[2], QStringLiteral("none since the last Reset"));
     }
     chart_->set_marks(current_mark, last_mark);
+}
+
+void OddsWindow::show_session()
+{
+    session_panel_->show_session(session_.fairness(), default_random_seed());
+    if (steps_revision_ == session_.revision())
+        return;
+    steps_revision_ = session_.revision();
+    std::vector<QPointF> steps;
+    for (const TSession::TCurvePoint& point : session_.climb_curve())
+        steps.emplace_back(point.presses, point.share);
+    chart_->set_session(std::move(steps));
 }
 
 } // namespace ui

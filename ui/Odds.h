@@ -7,11 +7,15 @@
 // the shell calls refresh() after every press, stored settings and Reset
 // while it is visible.
 //
+// Under them, "This session" (ui/SessionPanel): whether the session looks
+// like a fair draw, its finished climbs drawn on the chart as steps.
+//
 // Object names say what a control shows ("median", "withinPresses",
 // "chart"); a caption is named for its figure with "Caption" after it.
 
 #include "engine/climb.h"
 #include "engine/odds.h"
+#include "engine/session.h"
 #include "engine/state.h"
 #include "ui/ToolWindow.h"
 
@@ -29,12 +33,14 @@ namespace korvex {
 namespace ui {
 
 class CdfChart;
+class SessionPanel;
 
 class OddsWindow final : public ToolWindow {
     Q_OBJECT
 
 public:
-    OddsWindow(const TEnchantState& state, const TClimbTracker& tracker, QWidget* parent);
+    OddsWindow(const TEnchantState& state, const TClimbTracker& tracker, TSession& session,
+               QWidget* parent);
     ~OddsWindow() override;
 
     // Shows the figures for the state and the tracker as they stand now.
@@ -52,9 +58,13 @@ private:
     void show_settings_figures();
     void show_within();
     void show_luck();
+    void show_session();
 
     const TEnchantState& state_;
     const TClimbTracker& tracker_;
+    TSession& session_;
+    // The session's revision the chart's steps were drawn from.
+    std::optional<std::uint64_t> steps_revision_;
     // The odds of the settings last shown; rebuilt when they change.
     std::unique_ptr<TClimbOdds> odds_;
     // The climb in progress grows a press at a time: its chance of going on
@@ -76,6 +86,7 @@ private:
     std::array<QLabel*, 3> luck_figures_{};
     QGroupBox* chart_group_;
     CdfChart* chart_;
+    SessionPanel* session_panel_;
     QToolButton* close_button_;
     QToolButton* export_button_;
 };

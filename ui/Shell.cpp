@@ -16,21 +16,25 @@ AppShell::AppShell(TRandom& random)
     form2_ = new TForm2(form1_->state(), form1_.get());
     form3_ = new TForm3(form1_->state(), form1_.get());
     climbs_ = std::make_unique<TClimbTracker>(form1_->state());
+    session_ = std::make_unique<TSession>(form1_->state());
     QObject::connect(form1_.get(), &TForm1::statusRequested, form2_, &TForm2::present);
     QObject::connect(form1_.get(), &TForm1::settingsRequested, form3_, &TForm3::present);
 
-    // The climb count follows every press, stored settings and Reset, and
-    // the odds window shows it while open.
+    // The climb count and the session's fairness follow every press, stored
+    // settings and Reset, and the odds window shows them while open.
     QObject::connect(form1_.get(), &TForm1::pressed, form1_.get(), [this](quint16 before) {
-        climbs_->press(before, form1_->state());
+        const TEnchantState& state = form1_->state();
+        session_->press(before, state, climbs_->press(before, state));
         refresh_odds();
     });
     QObject::connect(form3_, &TForm3::settingsStored, form1_.get(), [this] {
         climbs_->settings_stored(form1_->state());
+        session_->settings_stored(form1_->state());
         refresh_odds();
     });
     QObject::connect(form2_, &TForm2::countersReset, form1_.get(), [this] {
         climbs_->reset();
+        session_->reset();
         refresh_odds();
     });
     QObject::connect(form1_.get(), &TForm1::oddsRequested, form1_.get(),
@@ -40,13 +44,13 @@ AppShell::AppShell(TRandom& random)
 }
 
 // The windows go first, the tool windows with the main one, while the
-// climb tracker the odds window reads is still there.
+// climb tracker and the session the odds window reads are still there.
 AppShell::~AppShell() { form1_.reset(); }
 
 void AppShell::Action_OddsExecute()
 {
     if (!odds_window_) {
-        odds_window_ = new ui::OddsWindow(form1_->state(), *climbs_, form1_.get());
+        odds_window_ = new ui::OddsWindow(form1_->state(), *climbs_, *session_, form1_.get());
         QObject::connect(odds_window_, &ui::OddsWindow::exportClimbsRequested, odds_window_,
                          [this] { Action_ExportClimbsExecute(odds_window_); });
     }

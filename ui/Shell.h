@@ -16,6 +16,7 @@
 
 #include "engine/climb.h"
 #include "engine/random.h"
+#include "engine/session.h"
 #include "ui/Odds.h"
 #include "ui/Settings.h"
 #include "ui/Status.h"
@@ -38,6 +39,7 @@ public:
     // Null until the odds window is first opened.
     ui::OddsWindow* odds_window() { return odds_window_; }
     const TClimbTracker& climbs() const { return *climbs_; }
+    TSession& session() { return *session_; }
 
     int run();
 
@@ -54,6 +56,7 @@ private:
     TForm3* form3_ = nullptr;
     ui::OddsWindow* odds_window_ = nullptr; // built when first opened
     std::unique_ptr<TClimbTracker> climbs_;
+    std::unique_ptr<TSession> session_;
 
     void Action_OddsExecute();
     void refresh_odds();

@@ -35,6 +35,28 @@ protected:
         QTest::mouseClick(control<QToolButton>(window, button), Qt::LeftButton);
     }
 
+    // Stores rate, safe and max through the settings window, as a user does.
+    void store_settings(const QString& rate, const QString& safe, const QString& max)
+    {
+        click(form1(), "Btn_Settings");
+        TForm3& form3 = shell->form3();
+        QVERIFY(QTest::qWaitForWindowExposed(&form3));
+        type(control<QLineEdit>(form3, "Edit2"), rate);
+        type(control<QLineEdit>(form3, "Edit4"), max);
+        type(control<QLineEdit>(form3, "Edit3"), safe);
+        click(form3, "Btn_OK");
+        QTRY_VERIFY(!form3.isVisible());
+    }
+
+    // Opens the odds window by its key in the main window.
+    void open_odds()
+    {
+        form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form1()));
+        QTest::keyClick(&form1(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(shell->odds_window() && shell->odds_window()->isVisible());
+    }
+
     // Replaces a field's text the way a user does: select all, then type.
     static void type(QLineEdit* field, const QString& text)
     {

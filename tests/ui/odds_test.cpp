@@ -29,28 +29,6 @@ class Odds : public QObject, tests::ShellFlow {
     void press() { QTest::keyClick(log(), Qt::Key_Space); }
     QString text(const char* label) { return control<QLabel>(*shell->odds_window(), label)->text(); }
 
-
-    // Stores rate, safe and max through the settings window, as a user does.
-    void store_settings(const QString& rate, const QString& safe, const QString& max)
-    {
-        click(form1(), "Btn_Settings");
-        TForm3& form3 = shell->form3();
-        QVERIFY(QTest::qWaitForWindowExposed(&form3));
-        type(control<QLineEdit>(form3, "Edit2"), rate);
-        type(control<QLineEdit>(form3, "Edit4"), max);
-        type(control<QLineEdit>(form3, "Edit3"), safe);
-        click(form3, "Btn_OK");
-        QTRY_VERIFY(!form3.isVisible());
-    }
-
-    void open_by_shortcut()
-    {
-        form1().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form1()));
-        QTest::keyClick(&form1(), Qt::Key_O, Qt::ControlModifier);
-        QTRY_VERIFY(shell->odds_window() && shell->odds_window()->isVisible());
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -62,7 +40,7 @@ private Q_SLOTS:
     void opensByShortcutAndContextMenus()
     {
         QVERIFY(!shell->odds_window()); // built only when first asked for
-        open_by_shortcut();
+        open_odds();
         ui::OddsWindow& window = *shell->odds_window();
         QCOMPARE(window.objectName(), QStringLiteral("oddsWindow"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Korvex • Odds"));
@@ -70,7 +48,7 @@ private Q_SLOTS:
         QCOMPARE(window.minimumSize(), window.maximumSize());
         click(window, "Btn_Close");
         QVERIFY(!window.isVisible());
-        open_by_shortcut();
+        open_odds();
         window.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &window);
         QTest::keyClick(control<QLineEdit>(window, "withinPresses"), Qt::Key_Escape);
@@ -123,7 +101,7 @@ private Q_SLOTS:
     void figuresForStoredSettings()
     {
         store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
-        open_by_shortcut();
+        open_odds();
         QCOMPARE(text("expectedPresses"), QStringLiteral("41.6"));
         QCOMPARE(control<QLabel>(*shell->odds_window(), "expectedPresses")->accessibleName(),
                  QStringLiteral("Expected presses: 41.6"));
@@ -149,7 +127,7 @@ private Q_SLOTS:
     void luckFollowsThePresses()
     {
         store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
-        open_by_shortcut();
+        open_odds();
         QCOMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
         press();
         QCOMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
