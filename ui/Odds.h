@@ -43,6 +43,8 @@ public:
 Q_SIGNALS:
     // "Export climbs…" (Ctrl+E) was clicked: the shell writes the CSV.
     void exportClimbsRequested();
+    // "Auto-run…" was clicked: the shell opens the auto-run window.
+    void autoRunRequested();
 
 protected:
     void FormShow() override;
@@ -78,6 +80,7 @@ private:
     CdfChart* chart_;
     QToolButton* close_button_;
     QToolButton* export_button_;
+    QToolButton* auto_run_button_;
 };
 
 } // namespace ui
