@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -97,7 +98,8 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
 {
     auto* group = new GroupFrame(this, "autoRunGroup", QStringLiteral("Auto-run"),
                                  QRect(7, 2, 286, 112));
-    fitted_label(group, "goalCaption", QStringLiteral("Run:"), QRect(10, 20, 40, 13), true);
+    QLabel* goal_caption =
+        fitted_label(group, "goalCaption", QStringLiteral("Run:"), QRect(10, 20, 40, 13), true);
     goal_ = choice(group, "goal",
                    {QStringLiteral("Until +N"), QStringLiteral("Until the maximum"),
                     QStringLiteral("N presses"), QStringLiteral("N climbs")},
@@ -106,7 +108,8 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
     count_ = number_field(group, "count", QRect(210, 16, 66, 21), 10);
     count_->setText(QStringLiteral("1000000"));
 
-    fitted_label(group, "speedCaption", QStringLiteral("Speed:"), QRect(10, 47, 40, 13), true);
+    QLabel* speed_caption =
+        fitted_label(group, "speedCaption", QStringLiteral("Speed:"), QRect(10, 47, 40, 13), true);
     speed_ = choice(group, "speed", {QStringLiteral("As fast as possible"), QStringLiteral("Paced")},
                     QRect(55, 43, 150, 21));
     per_second_ = number_field(group, "perSecond", QRect(210, 43, 46, 21), 8);
@@ -130,8 +133,12 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
                                 QRect(220, 118, 73, 22));
 
     // For screen readers; the buttons read their captions, the line its text.
-    goal_->setAccessibleName(QStringLiteral("Run until"));
-    speed_->setAccessibleName(QStringLiteral("Speed"));
+    // A list reads its choice as its name; what it chooses is its
+    // description, as in the find bar, and its caption labels it.
+    goal_caption->setBuddy(goal_);
+    speed_caption->setBuddy(speed_);
+    goal_->setAccessibleDescription(QStringLiteral("Run until"));
+    speed_->setAccessibleDescription(QStringLiteral("Speed"));
     per_second_->setAccessibleName(QStringLiteral("Presses a second"));
     progress_->setAccessibleName(QStringLiteral("Auto-run progress"));
     replay_button_->setAccessibleDescription(
@@ -169,8 +176,23 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
 void AutoRunWindow::FormShow()
 {
     use_custom_pointer(*this);
-    if (!running())
+    // The first time, below the main window where the screen has room for
+    // it, so the log stays in sight while a run fills it.
+    if (!placed_) {
+        placed_ = true;
+        const QWidget& main = *parentWidget();
+        const QRect frame = main.frameGeometry();
+        const int title = frame.height() - main.height();
+        const QPoint corner(frame.center().x() - width() / 2, frame.bottom() + 1 + title / 2);
+        if (main.screen()->availableGeometry().contains(
+                QRect(corner, size() + QSize(0, title))))
+            move(corner);
+    }
+    // The count is what one changes most: typing replaces it.
+    if (!running()) {
         count_->setFocus();
+        count_->selectAll();
+    }
 }
 
 void AutoRunWindow::Btn_CloseClick()

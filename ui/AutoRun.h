@@ -71,6 +71,7 @@ private:
     QElapsedTimer clock_;           // since the run started
     QElapsedTimer shown_;           // since the progress line was last written
     QTimer ticks_;
+    bool placed_ = false;
 
     QComboBox* goal_;
     QLineEdit* count_;
