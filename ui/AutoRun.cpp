@@ -289,17 +289,20 @@ void AutoRunWindow::batch()
 {
     if (!running())
         return;
+    // A pace faster than the machine presses falls behind rather than
+    // holding the windows still to catch up: a batch never takes much more
+    // than a time slice.
     std::uint64_t count = next_batch_;
     if (pace_ != 0) {
         const double seconds = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
         const std::uint64_t due = presses_due(pace_, seconds);
-        count = due > run_->presses() ? std::min(due - run_->presses(), largest_batch) : 0;
+        count = due > run_->presses() ? std::min(due - run_->presses(), next_batch_) : 0;
     }
     if (count > 0) {
         QElapsedTimer took;
         took.start();
         const std::uint64_t made = form1_.press_batch(count, *run_);
-        if (pace_ == 0 && made == count) {
+        if (made == count) {
             const auto spent = static_cast<double>(std::max<qint64>(took.nsecsElapsed(), 1));
             const auto fitting = static_cast<std::uint64_t>(static_cast<double>(made) *
                                                             static_cast<double>(slice_ns) / spent);
