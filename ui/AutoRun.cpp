@@ -154,10 +154,13 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
         progress_->setValue(0);
         progress_text_->setText(QStringLiteral("The session started over from its seed"));
     });
-    connect(close_button_, &QToolButton::clicked, this, [this] { hide(); });
+    // Closing ends a run too, as no Stop would be in sight.
+    connect(close_button_, &QToolButton::clicked, this, [this] {
+        stop();
+        hide();
+    });
     connect(goal_, &QComboBox::currentIndexChanged, this, &AutoRunWindow::goal_changed);
-    connect(speed_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { per_second_->setEnabled(index == 1 && !running()); });
+    connect(speed_, &QComboBox::currentIndexChanged, this, [this] { show_running(running()); });
     connect(&ticks_, &QTimer::timeout, this, &AutoRunWindow::batch);
 
     // F5, which opens this window, is the main window's: Qt offers a window's

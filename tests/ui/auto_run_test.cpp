@@ -149,35 +149,38 @@ private Q_SLOTS:
         shell.reset(); // before the generators go
     }
 
-    // Stop ends a run between two presses, by the button or by Escape; a
-    // second Escape closes the window.
+    // Stop ends a run between two presses, by the button or by Escape (a
+    // second Escape closes the window); Close ends it too.
     void stopInTheMiddle_data()
     {
-        QTest::addColumn<bool>("byEscape");
-        QTest::newRow("Stop") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<QString>("by");
+        QTest::newRow("Stop") << QStringLiteral("stop");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("Close") << QStringLiteral("Btn_Close");
     }
     void stopInTheMiddle()
     {
-        QFETCH(bool, byEscape);
+        QFETCH(QString, by);
         ui::AutoRunWindow& window = open_by_key();
         form1().state().safe_enchant = form1().state().max_enchant = 1000; // no draws
         start(window, 2, QStringLiteral("1000000"), 1, QStringLiteral("200"));
         QTRY_VERIFY(form1().state().total_count >= 3);
-        if (byEscape)
+        if (by == QLatin1String("escape"))
             QTest::keyClick(&window, Qt::Key_Escape);
         else
-            click(window, "stop");
+            click(window, by.toLatin1().constData());
         QVERIFY(!window.running());
-        QVERIFY(window.isVisible());
+        QCOMPARE(window.isVisible(), by != QLatin1String("Btn_Close"));
         const std::uint64_t made = form1().state().total_count;
         QVERIFY(made < 1000000);
         QCOMPARE(control<QLabel>(window, "progressText")->text(),
                  QStringLiteral("Stopped after %1 presses").arg(made));
         QTest::qWait(100); // several of the run's ticks: no press comes after Stop
         QCOMPARE(form1().state().total_count, made);
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(!window.isVisible());
+        if (window.isVisible()) {
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(!window.isVisible());
+        }
     }
 
     // The process's generator from one seed: a fresh start and Replay both
