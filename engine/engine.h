@@ -9,11 +9,13 @@
 //   settings_editor.h  TSettingsEditor, the settings window's rules
 //   odds.h             TClimbOdds, how many presses a climb to the maximum takes
 //   climb.h            TClimbTracker, the climb in progress and the finished ones
+//   auto_run.h         TAutoRun, an auto-run's goal, count and pace
 //   significance.h     the exact tests behind the fairness figures
 //   fairness.h         TSessionFairness, the session against the exact odds
 //   fairness_text.h    those figures in words
 //   session.h          TSession, the fairness fed with every press at O(1) a press
 
+#include "engine/auto_run.h"
 #include "engine/climb.h"
 #include "engine/fairness.h"
 #include "engine/fairness_text.h"

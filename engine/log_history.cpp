@@ -24,6 +24,13 @@ void TLogHistory::append_run(const TLogRun& run)
 
 void TLogHistory::append_press(const TPressLine& line, const std::u16string& item)
 {
+    // The press before named the same item on a line of its own: the common
+    // case, a press after a press, checked first as an auto-run makes
+    // millions of them a second.
+    if (open_.empty() && !name_changes_.empty() && names_[name_changes_.back().name] == item) {
+        push_line(static_cast<std::uint32_t>(line.kind) << 16 | line.level);
+        return;
+    }
     // Kept compactly only when it makes a whole line of its own; a press
     // after unfinished free text, or a name that breaks lines itself, goes in
     // as runs.
@@ -44,7 +51,7 @@ void TLogHistory::append_press(const TPressLine& line, const std::u16string& ite
 void TLogHistory::clear_log()
 {
     // Swapped out rather than cleared, so the memory goes back at once.
-    std::vector<Entry>().swap(lines_);
+    lines_.clear();
     std::vector<Wide>().swap(wide_);
     std::vector<std::vector<TLogRun>>().swap(free_lines_);
     open_.clear();

@@ -7,6 +7,7 @@
 // text) are kept as they came. Lines are only ever appended, never edited,
 // so a stretch of finished lines reads the same until the next clear.
 
+#include "engine/chunked_vector.h"
 #include "engine/log.h"
 
 #include <cstddef>
@@ -64,7 +65,7 @@ private:
     void finish_open_line();
     std::uint32_t name_index(std::int64_t line) const;
 
-    std::vector<Entry> lines_;                     // every finished line, oldest first
+    TChunkedVector<Entry> lines_;                  // every finished line, oldest first
     std::vector<Wide> wide_;                       // lines too wide for an Entry
     std::vector<std::vector<TLogRun>> free_lines_; // free-form lines' runs
     std::vector<TLogRun> open_;                    // the last line, still being written

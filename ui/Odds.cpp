@@ -136,6 +136,14 @@ OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
     export_button_->setToolTip(
         caption_with_key(export_button_->text(), QKeySequence(Qt::CTRL | Qt::Key_E)));
 
+    auto_run_button_ = flat_button(this, "autoRun", QStringLiteral("Auto-run…"),
+                                   QStringLiteral("enchant"), QRect(125, 470, 90, 22));
+    auto_run_button_->setAccessibleName(QStringLiteral("Auto-run"));
+    // F5 is the main window's key, offered here too (see Ctrl+E above).
+    auto_run_button_->setToolTip(
+        caption_with_key(auto_run_button_->text(), QKeySequence(Qt::Key_F5)));
+    connect(auto_run_button_, &QToolButton::clicked, this, &OddsWindow::autoRunRequested);
+
     connect(within_presses_, &QLineEdit::textChanged, this, &OddsWindow::show_within);
     connect(close_button_, &QToolButton::clicked, this, &OddsWindow::Btn_CloseClick);
     connect(export_button_, &QToolButton::clicked, this, &OddsWindow::exportClimbsRequested);

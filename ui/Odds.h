@@ -49,6 +49,8 @@ public:
 Q_SIGNALS:
     // "Export climbs…" (Ctrl+E) was clicked: the shell writes the CSV.
     void exportClimbsRequested();
+    // "Auto-run…" was clicked: the shell opens the auto-run window.
+    void autoRunRequested();
 
 protected:
     void FormShow() override;
@@ -89,6 +91,7 @@ private:
     SessionPanel* session_panel_;
     QToolButton* close_button_;
     QToolButton* export_button_;
+    QToolButton* auto_run_button_;
 };
 
 } // namespace ui

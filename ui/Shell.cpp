@@ -5,11 +5,18 @@
 
 #include <QApplication>
 
+#include <utility>
+
 namespace korvex {
 
 // The tool windows are children of the main window: they stay in front of
 // it and share its taskbar button.
 AppShell::AppShell(TRandom& random)
+    : AppShell(random, [] { seed_default_random(default_random_seed()); })
+{}
+
+AppShell::AppShell(TRandom& random, std::function<void()> restart_random)
+    : restart_random_(std::move(restart_random))
 {
     ui::apply_look(); // the title, style, font and icon every window takes on
     form1_ = std::make_unique<TForm1>(random);
@@ -21,12 +28,12 @@ AppShell::AppShell(TRandom& random)
     QObject::connect(form1_.get(), &TForm1::settingsRequested, form3_, &TForm3::present);
 
     // The climb count and the session's fairness follow every press, stored
-    // settings and Reset, and the odds window shows them while open.
-    QObject::connect(form1_.get(), &TForm1::pressed, form1_.get(), [this](quint16 before) {
-        const TEnchantState& state = form1_->state();
-        session_->press(before, state, climbs_->press(before, state));
-        refresh_odds();
+    // settings and Reset, and the odds window shows them while open: after
+    // each press by hand, after each batch of an auto-run.
+    form1_->set_press_hook([this](std::uint16_t before, const TEnchantState& after) {
+        press_recorded(before, after);
     });
+    QObject::connect(form1_.get(), &TForm1::pressesMade, form1_.get(), [this] { refresh_odds(); });
     QObject::connect(form3_, &TForm3::settingsStored, form1_.get(), [this] {
         climbs_->settings_stored(form1_->state());
         session_->settings_stored(form1_->state());
@@ -41,6 +48,13 @@ AppShell::AppShell(TRandom& random)
                      [this] { Action_OddsExecute(); });
     QObject::connect(form1_.get(), &TForm1::exportClimbsRequested, form1_.get(),
                      [this] { Action_ExportClimbsExecute(); });
+    QObject::connect(form1_.get(), &TForm1::autoRunRequested, form1_.get(),
+                     [this] { Action_AutoRunExecute(); });
+}
+
+void AppShell::press_recorded(std::uint16_t level_before, const TEnchantState& after)
+{
+    session_->press(level_before, after, climbs_->press(level_before, after));
 }
 
 // The windows go first, the tool windows with the main one, while the
@@ -53,8 +67,34 @@ void AppShell::Action_OddsExecute()
         odds_window_ = new ui::OddsWindow(form1_->state(), *climbs_, *session_, form1_.get());
         QObject::connect(odds_window_, &ui::OddsWindow::exportClimbsRequested, odds_window_,
                          [this] { Action_ExportClimbsExecute(odds_window_); });
+        QObject::connect(odds_window_, &ui::OddsWindow::autoRunRequested, odds_window_,
+                         [this] { Action_AutoRunExecute(); });
     }
     odds_window_->present();
+}
+
+void AppShell::Action_AutoRunExecute()
+{
+    if (!auto_run_window_) {
+        auto_run_window_ = new ui::AutoRunWindow(*form1_, form1_.get());
+        QObject::connect(auto_run_window_, &ui::AutoRunWindow::replayRequested, auto_run_window_,
+                         [this] { Action_ReplayExecute(); });
+    }
+    auto_run_window_->present();
+}
+
+void AppShell::Action_ReplayExecute()
+{
+    if (auto_run_window_)
+        auto_run_window_->stop();
+    if (restart_random_)
+        restart_random_();
+    form1_->restart_session();
+    // As stored settings do: the climb in progress is dropped and the
+    // finished ones are forgotten; the next press at +0 starts a climb.
+    climbs_->settings_stored(form1_->state());
+    session_->reset();
+    refresh_odds();
 }
 
 void AppShell::Action_ExportClimbsExecute(QWidget* parent)

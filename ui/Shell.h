@@ -10,6 +10,7 @@
 //   ui/Status    TForm2, the status snapshot
 //   ui/Settings  TForm3, the settings fields (rules in TSettingsEditor)
 //   ui/Odds      ui::OddsWindow, the odds of a climb; built when first opened
+//   ui/AutoRun   ui::AutoRunWindow, presses made for the user; built when first opened
 //   ui/log/      the main log: its view, layouts, selection and reader
 //                interface over engine/log_history (two bytes a press)
 //   ui/RunView   the status report's text view (TLogSink)
@@ -17,18 +18,23 @@
 #include "engine/climb.h"
 #include "engine/random.h"
 #include "engine/session.h"
+#include "ui/AutoRun.h"
 #include "ui/Odds.h"
 #include "ui/Settings.h"
 #include "ui/Status.h"
 #include "ui/Unit1.h"
 
+#include <functional>
 #include <memory>
 
 namespace korvex {
 
 class AppShell {
 public:
+    // Replay starts the process's generator over from its seed.
     explicit AppShell(TRandom& random = default_random());
+    // `restart_random` starts `random` over from its seed, for Replay.
+    AppShell(TRandom& random, std::function<void()> restart_random);
     ~AppShell();
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;
@@ -38,6 +44,7 @@ public:
     TForm3& form3() { return *form3_; }
     // Null until the odds window is first opened.
     ui::OddsWindow* odds_window() { return odds_window_; }
+    ui::AutoRunWindow* auto_run_window() { return auto_run_window_; }
     const TClimbTracker& climbs() const { return *climbs_; }
     TSession& session() { return *session_; }
 
@@ -47,6 +54,12 @@ public:
     // from any window that offers it (the box asks over `parent`).
     void Action_ExportClimbsExecute(QWidget* parent = nullptr);
 
+    // Replay: the session starts over from its seed. The log is cleared and
+    // shows the opening text, the counters, the record and the level go to
+    // zero, the climbs are forgotten; the settings stay as they are. The same
+    // presses then write the same log, line for line.
+    void Action_ReplayExecute();
+
 private:
     // Made in the constructor's body, after the look they all use is applied.
     // The shell owns the main window; the main window owns the tool windows,
@@ -54,11 +67,18 @@ private:
     std::unique_ptr<TForm1> form1_;
     TForm2* form2_ = nullptr;
     TForm3* form3_ = nullptr;
-    ui::OddsWindow* odds_window_ = nullptr; // built when first opened
+    ui::OddsWindow* odds_window_ = nullptr;        // built when first opened
+    ui::AutoRunWindow* auto_run_window_ = nullptr; // built when first opened
     std::unique_ptr<TClimbTracker> climbs_;
     std::unique_ptr<TSession> session_;
 
+    std::function<void()> restart_random_;
+
     void Action_OddsExecute();
+    void Action_AutoRunExecute();
+    // Every press, by hand or by auto-run, right after it: what the shell
+    // keeps over the presses follows here, in the same few steps for each.
+    void press_recorded(std::uint16_t level_before, const TEnchantState& after);
     void refresh_odds();
 };
 

@@ -159,6 +159,9 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     });
     connect(Action_SaveLog, &QAction::triggered, this, &TForm1::Action_SaveLogExecute);
     connect(Action_ExportClimbs, &QAction::triggered, this, &TForm1::exportClimbsRequested);
+    Action_AutoRun = window_action(*this, "Action_AutoRun", QStringLiteral("Auto-run\u2026"),
+                                   {QKeySequence(Qt::Key_F5)});
+    connect(Action_AutoRun, &QAction::triggered, this, &TForm1::autoRunRequested);
 
     setFocusProxy(log_view_);
     FormCreate();
@@ -200,11 +203,45 @@ void TForm1::show_progress(int percent)
     ProgressBar1->setToolTip(QString::number(ProgressBar1->value()) + QLatin1Char('%'));
 }
 
+std::uint16_t TForm1::press()
+{
+    const std::uint16_t before = state_.enchant_level;
+    enchant_press(state_, *log_view_, random_);
+    if (press_hook_)
+        press_hook_(before, state_);
+    return before;
+}
+
 void TForm1::Btn_EnchantClick()
 {
-    const quint16 before = state_.enchant_level;
-    show_progress(enchant_press(state_, *log_view_, random_));
-    Q_EMIT pressed(before);
+    press();
+    show_progress(progress_percent(state_));
+    Q_EMIT pressesMade();
+}
+
+std::uint64_t TForm1::press_batch(std::uint64_t count, TAutoRun& run)
+{
+    std::uint64_t made = 0;
+    log_view_->hold_updates();
+    while (made < count && !run.done()) {
+        const std::uint16_t before = press();
+        run.press(before, state_);
+        ++made;
+    }
+    log_view_->release_updates();
+    show_progress(progress_percent(state_));
+    Q_EMIT pressesMade();
+    return made;
+}
+
+void TForm1::restart_session()
+{
+    log_view_->clear_log();
+    state_.reset_counters();
+    state_.enchant_level = 0;
+    state_.opening_text_shown = true;
+    entrancemsg(*log_view_);
+    show_progress(progress_percent(state_));
 }
 
 void TForm1::show_find_bar(bool shown)

@@ -3,6 +3,7 @@
 // and Space shortcuts, the progress bar towards the maximum level, and the
 // buttons for Clear, Status, Settings and Exit. It owns the simulation state.
 
+#include "engine/auto_run.h"
 #include "engine/press.h"
 #include "engine/random.h"
 #include "engine/state.h"
@@ -10,6 +11,9 @@
 #include "ui/SaveDialog.h"
 
 #include <QWidget>
+
+#include <cstdint>
+#include <functional>
 
 class QAction;
 class QGroupBox;
@@ -40,13 +44,31 @@ public:
     ui::FindBar& find_bar() { return *find_bar_; }
     void Action_SaveLogExecute();
 
+    // Told of every press, by Enchant or by auto-run alike, right after it:
+    // the level it started from and the state after it. The shell keeps its
+    // figures over the presses (climbs, fairness) from here.
+    using PressHook = std::function<void(std::uint16_t levelBefore, const TEnchantState& after)>;
+    void set_press_hook(PressHook hook) { press_hook_ = std::move(hook); }
+
+    // Presses Enchant up to `count` times, each exactly as a click does,
+    // telling `run` of each and stopping early once its goal is met; the log,
+    // the bar and pressesMade follow once, after the last. Returns the
+    // presses made.
+    std::uint64_t press_batch(std::uint64_t count, TAutoRun& run);
+
+    // The session as it started: the log cleared and the opening text shown,
+    // the counters, the record and the level at zero; the settings stay.
+    void restart_session();
+
 Q_SIGNALS:
     void statusRequested();
     void settingsRequested();
     void oddsRequested();
     void exportClimbsRequested();
-    // After every press, with the level the press started from.
-    void pressed(quint16 levelBefore);
+    void autoRunRequested();
+    // After a press by hand or a batch of them: what shows the presses'
+    // figures refreshes.
+    void pressesMade();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +79,7 @@ private:
     void FormCreate();
     void FormShow();
     void Btn_EnchantClick();
+    std::uint16_t press(); // the one press routine; returns the level before
     void Btn_ClearClick();
     void Btn_ExitClick();
     bool RichEdit1KeyPress(const QKeyEvent& key);
@@ -83,8 +106,10 @@ private:
     QAction* Action_FindPrevious;
     QAction* Action_SaveLog;
     QAction* Action_ExportClimbs;
+    QAction* Action_AutoRun; // F5
     ui::SaveDialog save_dialog_;
     ui::MessageBox message_box_;
+    PressHook press_hook_;
 };
 
 } // namespace korvex

@@ -63,7 +63,7 @@ enum class Effect {
     Stored,
     Hidden
 };
-enum class Window { Main, Status, Settings, Odds, Finding };
+enum class Window { Main, Status, Settings, Odds, AutoRun, Finding };
 
 } // namespace
 
@@ -96,6 +96,9 @@ class SeenAndReached : public QObject, tests::ShellFlow {
         case Window::Odds:
             QTest::keyClick(log(), Qt::Key_O, Qt::ControlModifier);
             return *shell->odds_window();
+        case Window::AutoRun:
+            QTest::keyClick(log(), Qt::Key_F5);
+            return *shell->auto_run_window();
         case Window::Finding: // the main window with its find bar shown
             QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
             break;
@@ -316,7 +319,7 @@ private Q_SLOTS:
                 QCOMPARE(QFontInfo(QFont(other)).family(), QStringLiteral("Tahoma"));
     }
 
-    // Every window, the odds window included, by a row each: its object
+    // Every window, the odds and auto-run windows included, by a row each: its object
     // name, title and role for screen readers, and its layout with the font
     // and scale at hand (tests/support/layout.h).
     void everyWindow_data()
@@ -340,6 +343,9 @@ private Q_SLOTS:
                                   << int(QAccessible::Dialog);
         QTest::newRow("odds") << Window::Odds << QStringLiteral("oddsWindow")
                               << QStringLiteral("Korvex • Odds") << int(QAccessible::Dialog);
+        QTest::newRow("auto-run") << Window::AutoRun << QStringLiteral("autoRunWindow")
+                                  << QStringLiteral("Korvex • Auto-run")
+                                  << int(QAccessible::Dialog);
     }
     void everyWindow()
     {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace korvex::ui {
 namespace {
@@ -58,8 +59,20 @@ void LogView::append_press(const TPressLine& line, const std::u16string& item)
     appended_from(was_open);
 }
 
+void LogView::release_updates()
+{
+    holding_ = false;
+    if (const std::optional<std::int64_t> from = std::exchange(held_from_, std::nullopt))
+        appended_from(*from);
+}
+
 void LogView::appended_from(std::int64_t line)
 {
+    if (holding_) {
+        if (!held_from_)
+            held_from_ = line;
+        return;
+    }
     layouts_.lines_changed_from(line);
     update_scroll_bars();
     if (following_)
@@ -77,6 +90,8 @@ void LogView::clear_log()
     stop_dragging();
     double_click_time_.reset();
     history_.clear_log();
+    if (held_from_)
+        held_from_ = 0;
     layouts_.clear();
     selection_.reset();
     primary_.withdraw();

@@ -39,6 +39,12 @@ public:
     void append_run(const TLogRun& run) override;
     void append_press(const TPressLine& line, const std::u16string& item) override;
     void clear_log() override;
+    // Lines appended between hold_updates() and release_updates() go into
+    // the history only; the release scrolls, repaints and tells screen
+    // readers once for them all, so a batch of a million presses costs what
+    // one does on screen.
+    void hold_updates() { holding_ = true; }
+    void release_updates();
 
     const TLogHistory& history() const { return history_; }
     std::int64_t line_count() const { return history_.line_count(); }
@@ -127,6 +133,8 @@ private:
     bool moving_bar_ = false; // the view moves the bar to where it stands
     int wheel_delta_ = 0;     // of a bar that steps by more than a line
     bool following_ = true;
+    bool holding_ = false;
+    std::optional<std::int64_t> held_from_; // the first line appended while holding
 
     QPoint drag_point_;
     bool dragging_ = false;
