@@ -213,6 +213,108 @@ struct TCdfSamples {
 };
 TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max);
 
+// A climb planned from where the item stands: the presses from an item now
+// at +start until it first stands at +target (target 0: the maximum). Only
+// the top matters about the maximum, so reaching +N is a climb whose
+// maximum is N (and whose safe level is at most N). From +start the item
+// either passes every risky step left, or fails once and from then on
+// makes whole climbs from +0.
+struct TClimbPlan {
+    TClimbParams params;
+    std::uint16_t target = 0; // 0: the maximum
+    std::uint16_t start = 0;
+    friend bool operator==(const TClimbPlan&, const TClimbPlan&) = default;
+};
+
+// The level the plan climbs to (target 0 read as the maximum).
+std::uint16_t target_level(const TClimbPlan& plan);
+// Whether the plan makes sense: a target at most the maximum, a start at
+// most the target. Every query on a plan that doesn't answers NaN.
+bool valid(const TClimbPlan& plan);
+// The climb from +0 to the plan's target, as a climb of its own.
+TClimbParams target_climb(const TClimbPlan& plan);
+
+struct TRace;
+
+// Everything about a plan's number of presses D. Built once (at most a
+// few milliseconds); the queries afterwards are cheap. Invalid plans answer
+// NaN to every query (and false to the questions).
+class TPlanOdds {
+public:
+    explicit TPlanOdds(const TClimbPlan& plan, std::vector<double> chances = {});
+
+    const TClimbPlan& plan() const { return plan_; }
+    bool valid() const { return valid_; }
+    // Whether the target can be reached (false where invalid).
+    bool reachable() const;
+    // Whether D is one number of presses for sure (no risky step left).
+    bool certain() const;
+    // True where every answer is exact to about 1e-9; false where the
+    // answers past the exact part are bounded, off by at most
+    // chance_error() in chance, and the window should say so.
+    bool exact() const;
+    double chance_error() const;
+
+    double expected_presses() const;       // +inf where unreachable or too large
+    double expected_presses_log10() const; // finite wherever reachable (-inf for D = 0)
+    // P(D <= presses), presses rounded down; 0 below 0 presses, NaN for NaN,
+    // 1 for +inf where reachable. Never goes down as presses grow.
+    double chance_within(double presses) const;
+    // P(D > presses), accurate in relative terms where small.
+    double chance_longer(double presses) const;
+    // The smallest whole K with chance_within(K) >= chance; 0 for a chance
+    // of 0 or less, +inf where no finite K reaches it, NaN for NaN.
+    double presses_for_chance(double chance) const;
+    std::vector<double> chances_within(std::span<const double> presses) const;
+    std::vector<double> presses_for_chances(std::span<const double> chances) const;
+
+private:
+    friend TRace race(const TPlanOdds& a, const TPlanOdds& b);
+    // P(D = t) for t = first .. last, for the race.
+    std::vector<double> masses(std::int64_t first, std::int64_t last) const;
+
+    TClimbPlan plan_;
+    bool valid_ = false;
+    TClimbOdds climb_; // from +0 to the target: what follows every failure
+    double p_ = 0;
+    // Presses that surely succeed before the first risky one, risky steps
+    // left, and presses of the run without a failure (start to target).
+    double lead_ = 0;
+    int risky_ = 0;
+    double straight_ = 0;
+    double pass_ = 1; // p^risky_: the chance of no failure
+};
+
+// Two plans' numbers of presses compared, as independent counts: how often
+// A needs fewer presses than B, how often more, how often the same. NaN in
+// every field where either plan is invalid.
+struct TRace {
+    double a_first = 0, b_first = 0, same = 0;
+};
+TRace race(const TPlanOdds& a, const TPlanOdds& b);
+
+// The pinned free forms for a plan (each builds its odds).
+double expected_presses(const TClimbPlan& plan);
+double chance_within(const TClimbPlan& plan, double presses);
+double presses_for_chance(const TClimbPlan& plan, double chance);
+TRace race(const TClimbPlan& a, const TClimbPlan& b);
+
+// Money. A price per press must be finite and at least 0, else every
+// answer is NaN. cost = price * presses (+inf presses cost +inf at any
+// price, "never" stays never). A budget buys floor(budget / price) presses,
+// every whole press it pays for, with 0 / 0 read as +inf: at a price of 0
+// any budget of 0 or more suffices wherever the target is reachable, and a
+// negative budget buys less than no press (chance 0). NaN gives NaN.
+double cost_of(double presses, double price);
+double presses_in_budget(double budget, double price);
+double expected_cost(const TPlanOdds& odds, double price);
+double chance_within_budget(const TPlanOdds& odds, double budget, double price);
+// The cost of presses_for_chance(chance): the smallest budget that reaches
+// the chance.
+double cost_for_chance(const TPlanOdds& odds, double chance, double price);
+
+TCdfSamples cdf_samples(const TPlanOdds& odds, int points, double x_max);
+
 // How the odds window writes its figures: below ten million in full, with
 // one decimal where the value rounded to one decimal is not whole ("41.6",
 // "173", 41.96 as "42"); from there on "≈ 3.2 × 10^45"; "never" for
