@@ -144,6 +144,11 @@ public:
     {
         return u < 0 || u > u_ ? 0.0 : r_[static_cast<std::size_t>(u) & mask_];
     }
+    // r[u] for one of the last M + 2 values walked, also from inside run.
+    double recent(std::int64_t u) const
+    {
+        return u < 0 ? 0.0 : r_[static_cast<std::size_t>(u) & mask_];
+    }
 
     // Walks on until `last` presses, or until `visit(t, finished, longer)`
     // answers false; within_of(finished, longer) is the chance at t, left
@@ -400,6 +405,7 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
         walk_end_ = max - 1;
         log_cum_end_ = -inf;
         settled_ = log_q_ + std::log(horizon_ + 1) < log_underflow;
+        count_attempts();
         return;
     }
 
@@ -414,7 +420,24 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
         if (chance > 0 && chance <= almost_one)
             noted_.emplace_back(chance, inf);
     std::size_t next_note = 0;
+    // Settled: the last M + 1 values of r up to r[last_r] already follow
+    // c rho^u. (Where the walk decided the chance, this says only how the
+    // chance of going on, below 2^-53 there, goes on.)
+    const double rho = std::exp(log_rho_);
+    auto settled_at = [&](std::int64_t last_r) {
+        const std::int64_t from = std::max<std::int64_t>(0, last_r - max);
+        double expected = std::exp(log_c_ + static_cast<double>(from) * log_rho_);
+        for (std::int64_t u = from; u <= last_r; ++u, expected *= rho)
+            if (std::fabs(walk.recent(u) - expected) > 1e-9 * expected)
+                return false;
+        return true;
+    };
+    // Once settled the walk has nothing more to tell: it is looked at after
+    // a few cycles and then at every doubling, which adds at most its own
+    // length again in checks.
+    std::int64_t next_check = 4 * (static_cast<std::int64_t>(max) + 1);
     bool decided = false;
+    bool settled_early = false;
     walk.run(last, [&](std::int64_t t, double finished, double longer) {
         if (t % checkpoint_stride == 0)
             checkpoints_.emplace_back(within_of(finished, longer), longer);
@@ -422,7 +445,11 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
                !below_chance(finished, longer, noted_[next_note].first))
             noted_[next_note++].second = static_cast<double>(t);
         decided = longer <= longer_decided;
-        return !decided;
+        if (t == next_check) {
+            next_check *= 2;
+            settled_early = !decided && settled_at(t + 1);
+        }
+        return !decided && !settled_early;
     });
     const std::int64_t end = walk.time();
     walk_end_ = static_cast<double>(end);
@@ -430,23 +457,16 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     finished_end_ = walk.finished();
     longer_end_ = walk.longer();
     walk_decided_ = decided;
-
-    // Settled: the last M + 1 values of r already follow c rho^u. (Where
-    // the walk decided the chance, this says only how the chance of going
-    // on, below 2^-53 there, goes on.)
-    {
-        const std::int64_t last_r = end + 1;
-        const std::int64_t from = std::max<std::int64_t>(0, last_r - max);
-        double expected = std::exp(log_c_ + static_cast<double>(from) * log_rho_);
-        const double rho = std::exp(log_rho_);
-        for (std::int64_t u = from; u <= last_r; ++u, expected *= rho) {
-            if (std::fabs(walk.r_at(u) - expected) > 1e-9 * expected) {
-                settled_ = false;
-                break;
-            }
-        }
-    }
+    settled_ = settled_early || settled_at(end + 1);
     tail_from_walk_ = settled_ && longer_end_ > 0;
+    count_attempts();
+}
+
+void TClimbOdds::count_attempts()
+{
+    staircase_ = !settled_ && !walk_decided_;
+    if (staircase_)
+        cycles_ = {p_, params_.safe, n_, n_, static_cast<double>(params_.safe), q_};
 }
 
 double TClimbOdds::expected_presses() const
@@ -503,6 +523,11 @@ bool TClimbOdds::walked(double t) const
 
 double TClimbOdds::tail_longer(double t) const
 {
+    if (staircase_) {
+        const double longer = cycles_.within_longer(t).second;
+        if (!std::isnan(longer))
+            return std::min(longer_end_, longer);
+    }
     // Where the walk settled, the chance of going on shrinks by rho a press
     // from where the walk left it (every level's share does); elsewhere it
     // follows the smooth middle, p^n c rho^(t-M+1) / delta.
@@ -530,6 +555,11 @@ double TClimbOdds::tail_within(double t) const
 {
     if (walk_decided_)
         return almost_one;
+    if (staircase_) {
+        const auto [within, longer] = cycles_.within_longer(t);
+        if (!std::isnan(within))
+            return std::max(within_of(finished_end_, longer_end_), within_of(within, longer));
+    }
     const double longer = tail_longer(t);
     return longer <= 0.5 ? within_of(0, longer) : within_of(tail_finished(t), longer);
 }

@@ -31,13 +31,16 @@
 // wherever a double can hold them.
 //
 // Where nearly every failed cycle has the same length (a large safe level
-// with few risky steps), the distribution keeps a faint staircase, one step
-// per cycle, long after the walk horizon; past the horizon the tail then
-// follows its smooth middle, off by at most half the chance of one cycle's
-// success (p^n / 2). `TClimbOdds::tail_settled()` says which case applies.
+// with few risky steps), the distribution keeps a staircase, one step per
+// cycle, long after the walk horizon, and no smooth tail follows it. There
+// the presses past the walk are counted attempt by attempt instead (see
+// engine/odds_cycles.h): only the few attempt counts whose spread covers K
+// are summed, each exactly, and the smooth tail takes over only once one
+// count's spread covers several cycles and the stairs have gone.
 // With one risky step (n = 1) every failed cycle lasts S + 1 presses and the
 // whole distribution has a closed form, which is used instead.
 
+#include "engine/odds_cycles.h"
 #include "engine/state.h"
 
 #include <cstdint>
@@ -118,9 +121,15 @@ public:
     std::vector<double> presses_for_chances(std::span<const double> chances) const;
 
     // True where the walked part ended in the geometric regime (or needed no
-    // tail): then every answer is exact to about 1e-9. False where the faint
-    // per-cycle staircase described above outlasts the walk.
+    // tail). False where the per-cycle staircase described above outlasts
+    // the walk: the answers past it are counted attempt by attempt then.
+    // Either way every answer is exact to about 1e-9.
     bool tail_settled() const { return settled_ || walk_decided_; }
+    // Presses walked exactly; past them the tail answers.
+    double walk_end() const { return walk_end_; }
+    // ln of the ratio by which the chance of going on shrinks a press far
+    // out (0 where no risky step is left).
+    double tail_log_ratio() const { return log_rho_; }
 
 private:
     friend class TClimbWalk;
@@ -135,6 +144,7 @@ private:
     double tail_presses_for(double chance) const;
     // Whether chance_within(t) needs a walk (not a formula or the end of one).
     bool walked(double t) const;
+    void count_attempts();
 
     TClimbParams params_;
     Kind kind_ = Kind::general;
@@ -159,6 +169,9 @@ private:
     // Whether the tail's chance of going on continues the walk's own (it
     // does where the walk ended settled) or follows c rho^u from the start.
     bool tail_from_walk_ = false;
+    // Where the staircase outlasts the walk: the attempt-by-attempt count.
+    bool staircase_ = false;
+    detail::CycleSum cycles_;
     // chance_within and chance_longer at every checkpoint_stride-th press of
     // the walk, so that chart points placed there cost nothing: a few tens
     // of KB at the default horizon.

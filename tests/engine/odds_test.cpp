@@ -153,15 +153,13 @@ TEST_P(AgainstLevelWalk, TheTailTakesOverWhereTheWalkStops)
     constexpr int presses = 3000;
     const std::vector<long double> within = level_walk(rate, safe, max, presses).within;
     const TClimbOdds odds(TClimbParams::of(settings(rate, safe, max)), 200);
-    // Off by at most half a cycle's success where the staircase outlasts it.
-    const double q = std::pow(rate / 100.0, max - safe);
-    const double tolerance = odds.tail_settled() ? 1e-9 : q / 2 + 1e-9;
+    // Where the staircase outlasts the walk too: counted attempt by attempt.
     for (int k = 0; k <= presses; k += 7)
-        ASSERT_NEAR(odds.chance_within(k), within[static_cast<std::size_t>(k)], tolerance) << k;
+        ASSERT_NEAR(odds.chance_within(k), within[static_cast<std::size_t>(k)], 1e-12) << k;
     for (double chance : {0.5, 0.9, 0.99, 0.999999}) {
         const auto first =
             std::find_if(within.begin(), within.end(), [&](long double w) { return w >= chance; });
-        if (first != within.end() && odds.tail_settled()) {
+        if (first != within.end()) {
             EXPECT_EQ(odds.presses_for_chance(chance), first - within.begin()) << chance;
         }
     }
