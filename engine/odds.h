@@ -46,6 +46,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,9 @@ public:
     // the walk: the answers past it are counted attempt by attempt then.
     // Either way every answer is exact to about 1e-9.
     bool tail_settled() const { return settled_ || walk_decided_; }
-    // Presses walked exactly; past them the tail answers.
-    double walk_end() const { return walk_end_; }
+    // Presses walked exactly, past which the tail answers (-1 where a
+    // formula answers everything).
+    double walk_end() const { return kind_ == Kind::general ? walk_end_ : -1; }
     // ln of the ratio by which the chance of going on shrinks a press far
     // out (0 where no risky step is left).
     double tail_log_ratio() const { return log_rho_; }
@@ -254,6 +256,8 @@ struct TRace;
 // NaN to every query (and false to the questions).
 class TPlanOdds {
 public:
+    // Also notes during its walk where each of `chances` is reached, like
+    // TClimbOdds.
     explicit TPlanOdds(const TClimbPlan& plan, std::vector<double> chances = {});
 
     const TClimbPlan& plan() const { return plan_; }
@@ -264,9 +268,12 @@ public:
     bool certain() const;
     // True where every answer is exact to about 1e-9; false where the
     // answers past the exact part are bounded, off by at most
-    // chance_error() in chance, and the window should say so.
+    // chance_error() in chance, and the window should say so. (Kept for the
+    // window: every plan is exact now, so these say true and 0.)
     bool exact() const;
     double chance_error() const;
+    // The climb from +0 to the target that follows every failure.
+    const TClimbOdds& climb() const { return climb_; }
 
     double expected_presses() const;       // +inf where unreachable or too large
     double expected_presses_log10() const; // finite wherever reachable (-inf for D = 0)
@@ -283,8 +290,16 @@ public:
 
 private:
     friend TRace race(const TPlanOdds& a, const TPlanOdds& b);
-    // P(D = t) for t = first .. last, for the race.
-    std::vector<double> masses(std::int64_t first, std::int64_t last) const;
+    friend bool race_exact(const TPlanOdds& a, const TPlanOdds& b);
+    // Past the plan's own walk.
+    double tail_within(double t) const;
+    double tail_longer(double t) const;
+    double tail_presses_for(double chance) const;
+    // The chances from the climb's, failure by failure (finished, longer).
+    std::pair<double, double> mixed(double t) const;
+    // Whether the plan walks its own curve (a start above +0 with risky
+    // steps left); otherwise the climb's odds or a formula answer.
+    bool own() const { return own_; }
 
     TClimbPlan plan_;
     bool valid_ = false;
@@ -296,6 +311,19 @@ private:
     int risky_ = 0;
     double straight_ = 0;
     double pass_ = 1; // p^risky_: the chance of no failure
+    // The plan's own walk: how far, its figures at the end, whether the
+    // chance was decided by then, its checkpoints and noted chances.
+    bool own_ = false;
+    double end_ = -1;
+    double finished_end_ = 0, longer_end_ = 1;
+    bool decided_ = false;
+    std::vector<std::pair<double, double>> checkpoints_;
+    std::vector<std::pair<double, double>> noted_;
+    // Past the walk: the climb's tail ratio, or the attempt count where
+    // the climb keeps its staircase.
+    bool staircase_ = false;
+    bool one_step_ = false; // the climb has one risky step: a closed form
+    detail::CycleSum cycles_;
 };
 
 // Two plans' numbers of presses compared, as independent counts: how often
@@ -305,6 +333,11 @@ struct TRace {
     double a_first = 0, b_first = 0, same = 0;
 };
 TRace race(const TPlanOdds& a, const TPlanOdds& b);
+// Whether race(a, b) is exact to about 1e-9: false where a plan keeps a
+// staircase or a one-step period past its walk; the part of both plans
+// left then (at most a chance of going on of each, multiplied) is split as
+// if their tails were smooth.
+bool race_exact(const TPlanOdds& a, const TPlanOdds& b);
 
 // The pinned free forms for a plan (each builds its odds).
 double expected_presses(const TClimbPlan& plan);
