@@ -25,10 +25,8 @@ AppShell::AppShell(TRandom& random)
         climbs_->press(before, form1_->state());
         refresh_odds();
     });
-    QObject::connect(form3_, &TForm3::settingsStored, form1_.get(), [this] {
-        climbs_->settings_stored(form1_->state());
-        refresh_odds();
-    });
+    QObject::connect(form3_, &TForm3::settingsStored, form1_.get(),
+                     [this] { settings_stored(); });
     QObject::connect(form2_, &TForm2::countersReset, form1_.get(), [this] {
         climbs_->reset();
         refresh_odds();
@@ -49,6 +47,9 @@ void AppShell::Action_OddsExecute()
         odds_window_ = new ui::OddsWindow(form1_->state(), *climbs_, form1_.get());
         QObject::connect(odds_window_, &ui::OddsWindow::exportClimbsRequested, odds_window_,
                          [this] { Action_ExportClimbsExecute(odds_window_); });
+        // B stored from the odds window is stored settings like any other.
+        QObject::connect(odds_window_, &ui::OddsWindow::settingsStored, odds_window_,
+                         [this] { settings_stored(); });
     }
     odds_window_->present();
 }
@@ -57,6 +58,12 @@ void AppShell::Action_ExportClimbsExecute(QWidget* parent)
 {
     ui::export_climbs(parent ? parent : form1_.get(), *climbs_, form1_->save_dialog(),
                       form1_->message_box());
+}
+
+void AppShell::settings_stored()
+{
+    climbs_->settings_stored(form1_->state());
+    refresh_odds();
 }
 
 void AppShell::refresh_odds()

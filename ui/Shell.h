@@ -56,6 +56,9 @@ private:
     std::unique_ptr<TClimbTracker> climbs_;
 
     void Action_OddsExecute();
+    // What follows stored settings, from the settings window or the odds
+    // window's "Store B as settings".
+    void settings_stored();
     void refresh_odds();
 };
 
