@@ -153,6 +153,35 @@ template <typename Within> double first_reaching(double from, double chance, Wit
     }
 }
 
+// The same, from a guess that is off by about `off` presses at most: the
+// bracket around it widens until it holds the answer, then halves.
+template <typename Within>
+double first_reaching_near(double guess, double off, double from, double chance, Within&& within)
+{
+    if (!(guess < 1e300) || !(off < 1e300))
+        return first_reaching(from, chance, within);
+    off = std::max(off, 1.0);
+    double lo = std::max(from, std::floor(guess - off));
+    while (lo > from && within(lo) >= chance) {
+        off *= 2;
+        lo = std::max(from, std::floor(guess - off));
+    }
+    double hi = std::max(lo + 1, std::ceil(guess + off));
+    while (within(hi) < chance) {
+        lo = hi;
+        off *= 2;
+        hi = std::ceil(guess + off);
+        if (!(hi < 1e300))
+            return std::numeric_limits<double>::infinity();
+    }
+    for (;;) {
+        const double mid = std::floor(lo + (hi - lo) / 2);
+        if (mid <= lo || mid >= hi)
+            return hi;
+        (within(mid) >= chance ? hi : lo) = mid;
+    }
+}
+
 class ClimbWalk {
 public:
     ClimbWalk(double p, int safe, int max, double q, double log_rho)
