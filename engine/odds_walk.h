@@ -129,6 +129,18 @@ void walk_to_chances(Walk& walk, std::int64_t last,
     });
 }
 
+// The first whole t in (lo, hi] with within(t) >= chance, given
+// within(lo) < chance <= within(hi).
+template <typename Within> double halve(double lo, double hi, double chance, Within& within)
+{
+    for (;;) {
+        const double mid = std::floor(lo + (hi - lo) / 2);
+        if (mid <= lo || mid >= hi)
+            return hi;
+        (within(mid) >= chance ? hi : lo) = mid;
+    }
+}
+
 // The smallest whole t past `from` with within(t) >= chance (within rising
 // with t, below chance at `from`), found by doubling a step and halving the
 // bracket: no inverse formula of its own that could round the other way.
@@ -145,12 +157,7 @@ template <typename Within> double first_reaching(double from, double chance, Wit
         if (!(hi < 1e300))
             return std::numeric_limits<double>::infinity();
     }
-    for (;;) {
-        const double mid = std::floor(lo + (hi - lo) / 2);
-        if (mid <= lo || mid >= hi)
-            return hi;
-        (within(mid) >= chance ? hi : lo) = mid;
-    }
+    return halve(lo, hi, chance, within);
 }
 
 // The same, from a guess that is off by about `off` presses at most: the
@@ -174,12 +181,7 @@ double first_reaching_near(double guess, double off, double from, double chance,
         if (!(hi < 1e300))
             return std::numeric_limits<double>::infinity();
     }
-    for (;;) {
-        const double mid = std::floor(lo + (hi - lo) / 2);
-        if (mid <= lo || mid >= hi)
-            return hi;
-        (within(mid) >= chance ? hi : lo) = mid;
-    }
+    return halve(lo, hi, chance, within);
 }
 
 class ClimbWalk {
