@@ -308,6 +308,10 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
     const double period = safe + 1;
     const double centre =
         std::max(0.0, std::floor((w - head.mean(0)) / (period + cycle_mean)));
+    // So many attempts in that even the chance of failing that often is
+    // below the smallest double: the plan has surely finished.
+    if ((centre - 64) * log_keep < -750)
+        return {within + fail_first, longer};
     if (!stairs_at(k))
         return {nan, nan};
 
