@@ -169,14 +169,21 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     // a few cycles and then at every doubling, which adds at most its own
     // length again in checks.
     std::int64_t next_check = 4 * (static_cast<std::int64_t>(max) + 1);
-    bool settled_early = false;
+    bool settled_early = false, stairs_early = false;
+    const detail::CycleSum stairs{p_, safe, n_, n_, static_cast<double>(safe), q_};
     walk.run(last, [&](std::int64_t t, double finished, double longer) {
         const bool decided = !record.visit(t, checkpoint_stride, finished, longer);
         if (t == next_check) {
             next_check *= 2;
             settled_early = !decided && settled_at(t + 1);
+            // Where the stairs stand long past here, counting attempts
+            // answers exactly from here on, at a fraction of the walk's
+            // cost. (Where they soon give way to the smooth tail the walk
+            // goes on: that tail holds only once the walk has settled.)
+            stairs_early = !decided && !settled_early && safe >= 256 &&
+                           stairs.stairs_at(16.0 * static_cast<double>(t));
         }
-        return !decided && !settled_early;
+        return !decided && !settled_early && !stairs_early;
     });
     const bool decided = record.decided;
     checkpoints_ = std::move(record.checkpoints);
@@ -417,7 +424,22 @@ std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chan
 
 double TClimbOdds::tail_presses_for(double chance) const
 {
-    return detail::first_reaching(walk_end_, chance, [this](double t) { return tail_within(t); });
+    auto within = [this](double t) { return tail_within(t); };
+    if (!staircase_ || delta_ == 0)
+        return detail::first_reaching(walk_end_, chance, within);
+    // On the stairs each chance costs a count of attempts: start next to
+    // the smooth middle's answer, which is off by a stair or so.
+    const double guess = smooth_presses_for(chance);
+    const double off = 2 * (params_.max + 1) + 10 * cycles_.spread_at(guess);
+    return detail::first_reaching_near(guess, off, walk_end_, chance, within);
+}
+
+double TClimbOdds::smooth_presses_for(double chance) const
+{
+    // The smooth middle's chance of going on, p^n c rho^(t-M+1) / delta,
+    // solved for 1 - chance.
+    return params_.max - 1 +
+           (std::log1p(-chance) - log_q_ - log_c_ + std::log(delta_)) / log_rho_;
 }
 
 double TClimbOdds::presses_for_chance(double chance) const

@@ -132,6 +132,9 @@ public:
     // ln of the ratio by which the chance of going on shrinks a press far
     // out (0 where no risky step is left).
     double tail_log_ratio() const { return log_rho_; }
+    // Where the tail keeps a staircase, a first guess at the presses for a
+    // chance from its smooth middle (off by a stair or so).
+    double tail_guess(double chance) const { return smooth_presses_for(chance); }
 
 private:
     friend class TClimbWalk;
@@ -144,6 +147,7 @@ private:
     double tail_within(double t) const;
     double one_step_within(double t) const;
     double tail_presses_for(double chance) const;
+    double smooth_presses_for(double chance) const;
     // Whether chance_within(t) needs a walk (not a formula or the end of one).
     bool walked(double t) const;
     void count_attempts();

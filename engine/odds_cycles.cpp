@@ -269,6 +269,21 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     return below ? std::pair{value, 1 - value} : std::pair{1 - value, value};
 }
 
+double CycleSum::spread_at(double presses) const
+{
+    const Truncated head(p, first), cycle(p, risky);
+    const double centre = std::max(0.0, (presses - lead - 1 - (safe + risky) - head.mean(0)) /
+                                            (safe + 1 + cycle.mean(0)));
+    return std::sqrt(head.variance(0) + centre * cycle.variance(0));
+}
+
+bool CycleSum::stairs_at(double presses) const
+{
+    // Where one bump spans several periods the staircase is gone (its
+    // first wave is below e^-120 of the smooth middle): no sum of bumps.
+    return spread_at(presses) <= 2.5 * (safe + 1);
+}
+
 std::pair<double, double> CycleSum::within_longer(double presses) const
 {
     const double k = std::floor(presses);
@@ -293,10 +308,11 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
     const double period = safe + 1;
     const double centre =
         std::max(0.0, std::floor((w - head.mean(0)) / (period + cycle_mean)));
-    // Where one bump spans several periods the staircase is gone (its
-    // first wave is below e^-120 of the smooth middle): no sum of bumps.
-    const double spread = std::sqrt(head.variance(0) + centre * cycle.variance(0));
-    if (spread > 2.5 * period)
+    // So many attempts in that even the chance of failing that often is
+    // below the smallest double: the plan has surely finished.
+    if ((centre - 64) * log_keep < -750)
+        return {within + fail_first, longer};
+    if (!stairs_at(k))
         return {nan, nan};
 
     double band_within = 0, band_longer = 0;

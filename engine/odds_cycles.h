@@ -30,8 +30,16 @@ struct CycleSum {
 
     // P(J' + X_g <= x) and P(J' + X_g > x), each accurate in relative terms.
     std::pair<double, double> bump(double g, double x) const;
-    // P(D <= presses) and P(D > presses), presses whole.
+    // P(D <= presses) and P(D > presses), presses whole; NaN for both where
+    // the stairs have gone there (the smooth tail answers then).
     std::pair<double, double> within_longer(double presses) const;
+    // Whether the stairs still stand at this many presses: an attempt
+    // count's spread is within a few attempts' length.
+    bool stairs_at(double presses) const;
+    // The spread (standard deviation) of the attempts' presses at this many
+    // presses, and the length of one attempt's stair: how far a smooth
+    // guess at a percentile can be from it.
+    double spread_at(double presses) const;
 };
 
 } // namespace korvex::detail

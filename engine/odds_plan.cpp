@@ -56,11 +56,16 @@ namespace detail {
 // climb's walk with the sliding sums over the last m of its chances.
 class PlanWalk {
 public:
-    PlanWalk(const TClimbOdds& climb, double lead, int first, double pass)
+    // The climb's chances come from a walk of its own up to `climb_end`
+    // presses (by default as far as the climb's odds walked), from its odds
+    // past that.
+    PlanWalk(const TClimbOdds& climb, double lead, int first, double pass,
+             double climb_end = std::numeric_limits<double>::quiet_NaN())
         : climb_(climb), p_(climb.params().rate / 100.0), keep_(pass), pass_(pass),
           fail_first_(1 - pass), lead_(static_cast<std::int64_t>(lead)), first_(first),
           straight_(static_cast<std::int64_t>(lead) + first),
-          climb_end_(static_cast<std::int64_t>(climb.walk_end())),
+          climb_end_(static_cast<std::int64_t>(std::isnan(climb_end) ? climb.walk_end()
+                                                                     : climb_end)),
           walk_(p_, climb.params().safe, climb.params().max,
                 power_of_rate(climb.params().rate, climb.params().max - climb.params().safe),
                 climb.tail_log_ratio()),
@@ -354,7 +359,15 @@ double TPlanOdds::chance_longer(double presses) const
 
 double TPlanOdds::tail_presses_for(double chance) const
 {
-    return detail::first_reaching(end_, chance, [this](double t) { return tail_within(t); });
+    auto within = [this](double t) { return tail_within(t); };
+    if (!staircase_ || !(chance > pass_))
+        return detail::first_reaching(end_, chance, within);
+    // Next to where the climb after a failure reaches its share of the
+    // chance, off by the first attempt's spread and a stair or so.
+    const double guess =
+        climb_.tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 + risky_ / 2.0;
+    const double off = 2 * (target_climb(plan_).max + 1) + risky_ + 10 * cycles_.spread_at(guess);
+    return detail::first_reaching_near(guess, off, end_, chance, within);
 }
 
 std::vector<double> TPlanOdds::presses_for_chances(std::span<const double> chances) const
@@ -417,7 +430,8 @@ public:
                                               climb.params().max - climb.params().safe),
                                 climb.tail_log_ratio());
         else
-            plan_walk_.emplace(climb, lead, first, pass);
+            plan_walk_.emplace(climb, lead, first, pass,
+                               climb.walk_end() < 0 ? -1.0 : end - lead - 1);
     }
 
     std::int64_t end() const { return end_; }
@@ -480,12 +494,20 @@ bool geometric_tail(const TPlanOdds& odds)
     return climb.max - climb.safe >= 2 && odds.climb().tail_settled();
 }
 
+// Where a tail is not geometric the race walks on to this many presses,
+// and splits what both plans leave beyond as if it were.
+constexpr double race_reach = 1 << 20;
+// Past this chance of going on a plan has nothing left to race with.
+constexpr double race_done = 1e-18;
+
 } // namespace
 
 bool race_exact(const TPlanOdds& a, const TPlanOdds& b)
 {
-    return !a.valid() || !b.valid() || !a.reachable() || !b.reachable() ||
-           (geometric_tail(a) && geometric_tail(b));
+    if (!a.valid() || !b.valid() || !a.reachable() || !b.reachable() ||
+        (geometric_tail(a) && geometric_tail(b)))
+        return true;
+    return std::min(a.chance_longer(race_reach), b.chance_longer(race_reach)) < race_done;
 }
 
 TRace race(const TPlanOdds& a, const TPlanOdds& b)
@@ -505,9 +527,8 @@ TRace race(const TPlanOdds& a, const TPlanOdds& b)
         // a geometric tail, past a cap.
         const bool one_step = climb.max - climb.safe == 1;
         double end = odds.own() ? odds.end_ : climb_end;
-        if (one_step || (from_zero && climb_end < 0))
-            end = std::min(static_cast<double>(1 << 18),
-                           odds.expected_presses() * 64 + climb.max);
+        if (!geometric_tail(odds) || (from_zero && climb_end < 0))
+            end = std::max(end, race_reach);
         if (odds.certain())
             end = odds.straight_;
         const bool use_plan_walk = !from_zero || one_step;
@@ -537,7 +558,7 @@ TRace race(const TPlanOdds& a, const TPlanOdds& b)
             out.b_first += mb * la[i];
             fa_prev = fa[i], la_prev = la[i], fb_prev = fb[i], lb_prev = lb[i];
         }
-        if (std::min(la_prev, lb_prev) < 1e-18)
+        if (std::min(la_prev, lb_prev) < race_done)
             return out; // whatever is left can't change a figure
     }
     // Both tails geometric from here: sum_{k >= 1} of both products in

@@ -4,6 +4,7 @@
 // double sum over both distributions.
 
 #include "engine/odds.h"
+#include "level_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -24,43 +25,6 @@ TClimbPlan plan(int rate, int safe, int max, int target = 0, int start = 0)
              static_cast<std::uint16_t>(max)},
             static_cast<std::uint16_t>(target),
             static_cast<std::uint16_t>(start)};
-}
-
-// P(D <= k) and P(D > k), k = 0 .. presses: the chance of every level after
-// each press from +start, the item's arrival at +target kept apart. Knows
-// nothing of climbs, attempts or tails.
-struct Reference {
-    std::vector<long double> within, longer;
-};
-
-Reference level_walk(int rate, int safe, int max, int target, int start, int presses)
-{
-    const long double p = rate / 100.0L;
-    const int top = target == 0 ? max : target;
-    std::vector<long double> at(static_cast<std::size_t>(top) + 1, 0.0L);
-    at[static_cast<std::size_t>(start)] = 1;
-    Reference out;
-    long double done = start == top ? 1.0L : 0.0L;
-    at[static_cast<std::size_t>(top)] = 0;
-    out.within.push_back(done);
-    out.longer.push_back(1 - done);
-    for (int k = 1; k <= presses; ++k) {
-        std::vector<long double> next(at.size(), 0.0L);
-        for (int level = 0; level < top; ++level) {
-            const long double win = level < safe ? 1.0L : p;
-            next[static_cast<std::size_t>(level) + 1] += at[static_cast<std::size_t>(level)] * win;
-            next[0] += at[static_cast<std::size_t>(level)] * (1 - win);
-        }
-        done += next[static_cast<std::size_t>(top)];
-        next[static_cast<std::size_t>(top)] = 0;
-        long double going_on = 0;
-        for (long double mass : next)
-            going_on += mass;
-        at = next;
-        out.within.push_back(done);
-        out.longer.push_back(going_on);
-    }
-    return out;
 }
 
 struct Settings {
@@ -162,6 +126,144 @@ TEST(PlanRace, AgainstTheBruteForceSum)
             EXPECT_NEAR(got.same, want.same, 1e-9);
         }
     }
+}
+
+
+// Nearly every failed attempt the same length: the distribution keeps a
+// stair per attempt far past the walk. From any start, far out, against
+// the chain; and the rows that once read wrong, against a walk of a
+// hundred million presses.
+TEST(PlanStaircase, FarOutFromAnyStart)
+{
+    for (int start : {0, 5, 21, 22}) {
+        const TPlanOdds odds(plan(1, 20, 23, 0, start));
+        for (double k : {2e6, 7.3e6, 3e7, 1.2e8}) {
+            const auto want = static_cast<double>(chain_longer(1, 20, 23, start, k));
+            EXPECT_NEAR(odds.chance_longer(k), want, 1e-9 * want) << start << " " << k;
+            EXPECT_NEAR(odds.chance_within(k), 1 - want, 1e-12) << start << " " << k;
+        }
+    }
+}
+
+struct StairRow {
+    int rate, safe, max;
+    double chance, presses;
+};
+
+void PrintTo(const StairRow& row, std::ostream* os)
+{
+    *os << "R" << row.rate << " S" << row.safe << " M" << row.max << " " << row.chance;
+}
+
+class StairRows : public testing::TestWithParam<StairRow> {};
+
+TEST_P(StairRows, PercentilesOnTheStairs)
+{
+    const StairRow row = GetParam();
+    const TClimbPlan stairs = plan(row.rate, row.safe, row.max);
+    EXPECT_EQ(presses_for_chance(stairs, row.chance), row.presses);
+    const TPlanOdds odds(stairs);
+    EXPECT_GE(odds.chance_within(row.presses), row.chance);
+    EXPECT_LT(odds.chance_within(row.presses - 1), row.chance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StairRows,
+    testing::Values(StairRow{1, 1000, 1002, 0.99999, 115'240'265},
+                    StairRow{50, 1000, 1010, 0.999999, 14'168'998},
+                    StairRow{50, 65533, 65535, 0.99, 1'114'080}));
+
+// Every bad input in one table: a plan that makes no sense answers NaN, a
+// question outside the range its documented value, never a crash or a
+// hang.
+TEST(PlanOdds, BadInput)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const TClimbPlan good = plan(67, 3, 8, 6, 2);
+    for (const TClimbPlan& bad : {plan(67, 3, 8, 9), plan(67, 3, 8, 5, 6), plan(67, 3, 8, 0, 9)}) {
+        const TPlanOdds odds(bad);
+        EXPECT_FALSE(odds.valid());
+        EXPECT_FALSE(odds.reachable());
+        EXPECT_TRUE(std::isnan(expected_presses(bad)));
+        EXPECT_TRUE(std::isnan(chance_within(bad, 10)));
+        EXPECT_TRUE(std::isnan(presses_for_chance(bad, 0.5)));
+        EXPECT_TRUE(std::isnan(race(bad, good).a_first));
+        EXPECT_TRUE(std::isnan(race(good, bad).same));
+        EXPECT_TRUE(std::isnan(chance_within_budget(odds, 100, 1)));
+    }
+    const TPlanOdds odds(good);
+    struct Within {
+        double presses, chance;
+    };
+    for (const auto& [presses, chance] :
+         {Within{nan, nan}, Within{-1, 0}, Within{-inf, 0}, Within{inf, 1}, Within{0, 0}}) {
+        if (std::isnan(chance)) {
+            EXPECT_TRUE(std::isnan(odds.chance_within(presses)));
+            EXPECT_TRUE(std::isnan(odds.chance_longer(presses)));
+        } else {
+            EXPECT_EQ(odds.chance_within(presses), chance) << presses;
+            EXPECT_EQ(odds.chance_longer(presses), 1 - chance) << presses;
+        }
+    }
+    struct Presses {
+        double chance, presses;
+    };
+    for (const auto& [chance, presses] :
+         {Presses{nan, nan}, Presses{-1, 0}, Presses{0, 0}, Presses{1, inf}, Presses{1.5, inf},
+          Presses{inf, inf}, Presses{-inf, 0}}) {
+        const double got = odds.presses_for_chance(chance);
+        if (std::isnan(presses))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(got, presses) << chance;
+    }
+    struct Money {
+        double budget, price, presses;
+    };
+    for (const auto& [budget, price, presses] :
+         {Money{100, 3, 33}, Money{100, 0, inf}, Money{0, 0, inf}, Money{-5, 0, -inf},
+          Money{-5, 2, -3}, Money{100, -1, nan}, Money{100, inf, nan}, Money{100, nan, nan},
+          Money{nan, 2, nan}, Money{inf, 2, inf}}) {
+        const double got = presses_in_budget(budget, price);
+        SCOPED_TRACE(testing::Message() << budget << " at " << price);
+        if (std::isnan(presses)) {
+            EXPECT_TRUE(std::isnan(got));
+            EXPECT_TRUE(std::isnan(chance_within_budget(odds, budget, price)));
+        } else {
+            EXPECT_EQ(got, presses);
+            EXPECT_EQ(chance_within_budget(odds, budget, price),
+                      presses == -inf ? 0.0 : odds.chance_within(presses));
+        }
+    }
+    EXPECT_EQ(cost_of(12, 2.5), 30);
+    EXPECT_EQ(cost_of(inf, 0), inf); // never stays never, even for free
+    EXPECT_TRUE(std::isnan(cost_of(12, -1)));
+    EXPECT_TRUE(std::isnan(cost_of(nan, 1)));
+    EXPECT_EQ(expected_cost(odds, 2), 2 * odds.expected_presses());
+    EXPECT_EQ(cost_for_chance(odds, 0.9, 2), 2 * odds.presses_for_chance(0.9));
+}
+
+// Rows without chance: already there, every step safe, a rate of 0 or 100.
+TEST(PlanOdds, RowsWithoutChance)
+{
+    struct Row {
+        TClimbPlan plan;
+        double mean, median;
+        bool reachable;
+    };
+    for (const auto& [each, mean, median, reachable] :
+         {Row{plan(67, 3, 8, 5, 5), 0, 0, true}, Row{plan(67, 9, 8, 0, 2), 6, 6, true},
+          Row{plan(100, 2, 9, 0, 4), 5, 5, true}, Row{plan(0, 3, 8, 3, 1), 2, 2, true},
+          Row{plan(0, 3, 8, 0, 4), inf, inf, false}, Row{plan(50, 0, 0), 0, 0, true}}) {
+        const TPlanOdds odds(each);
+        SCOPED_TRACE(testing::Message() << "to +" << each.target << " from +" << each.start);
+        EXPECT_EQ(odds.reachable(), reachable);
+        EXPECT_EQ(odds.expected_presses(), mean);
+        EXPECT_EQ(odds.presses_for_chance(0.5), median);
+    }
+    EXPECT_EQ(race(plan(67, 9, 8, 0, 2), plan(67, 9, 8, 0, 3)).b_first, 1);
+    const TRace never = race(plan(0, 3, 8), plan(0, 3, 8));
+    EXPECT_EQ(never.same, 1);
 }
 
 } // namespace
