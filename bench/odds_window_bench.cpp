@@ -2,9 +2,12 @@
 // counts the press, then the open window updates its figures, its chart
 // marks and repaints. Timed at the defaults and at the largest settings with
 // a climb already 10^6 presses long (the climb's chance of going on walks on
-// from the press before, not from the first). The goal is one display
-// frame, 16 ms. Also the refresh after a session of 10^8 presses, with the
-// climbs finished since the last refresh still to place.
+// from the press before, not from the first). The planner's refresh too:
+// after a press that moves the item (plan A starts where it stands, so A,
+// the race against B and the chart are worked out anew) and after an edit
+// of B's rate. Also the refresh after a session of 10^8 presses, with the
+// climbs finished since the last refresh still to place. The goal is one
+// display frame, 16 ms.
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_odds_window_bench
 
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -139,6 +143,76 @@ void BM_CountOnePress(benchmark::State& bench)
     benchmark::DoNotOptimize(session.session.revision());
 }
 BENCHMARK(BM_CountOnePress);
+// The settings of a planner bench: rate, safe level, maximum.
+TEnchantState planner_state(const benchmark::State& bench)
+{
+    TEnchantState state;
+    state.enchant_rate = static_cast<std::uint8_t>(bench.range(0));
+    state.safe_enchant = static_cast<std::uint16_t>(bench.range(1));
+    state.max_enchant = static_cast<std::uint16_t>(bench.range(2));
+    return state;
+}
+
+// Types `rate` into B's rate, as a key does.
+void type_b_rate(ui::OddsWindow& window, std::int64_t rate)
+{
+    auto* b_rate = window.findChild<QLineEdit*>(QStringLiteral("bRate"));
+    b_rate->selectAll();
+    b_rate->insert(QString::number(rate));
+}
+
+void planner_settings(benchmark::internal::Benchmark* bench)
+{
+    for (const auto& args : std::vector<std::vector<std::int64_t>>{{67, 3, 16},
+                                                                   {50, 0, 65535},
+                                                                   {90, 0, 65535},
+                                                                   {99, 0, 65535},
+                                                                   {3, 65533, 65535},
+                                                                   {90, 65000, 65535}})
+        bench->Args(args);
+    bench->Unit(benchmark::kMillisecond);
+}
+
+// A press that moves the item one level up (or back to +0 from the top):
+// A, which starts where the item stands, the race and the chart follow. B
+// differs from A in its rate, so the race has two plans to compare.
+void BM_PlannerAfterPress(benchmark::State& bench)
+{
+    TEnchantState state = planner_state(bench);
+    TClimbTracker tracker(state);
+    TSession session(state);
+    ui::OddsWindow window(state, tracker, session, nullptr);
+    type_b_rate(window, bench.range(0) - 2);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : bench) {
+        const std::uint16_t before = state.enchant_level;
+        state.enchant_level = before + 1 >= state.max_enchant ? 0 : before + 1;
+        session.press(before, state, tracker.press(before, state));
+        window.refresh();
+        QCoreApplication::processEvents(); // the plans, worked out once the press is done
+        window.repaint();
+    }
+}
+BENCHMARK(BM_PlannerAfterPress)->Apply(planner_settings);
+
+// A key typed into B's rate: B, the race and the chart are worked out anew.
+void BM_PlannerAfterEdit(benchmark::State& bench)
+{
+    TEnchantState state = planner_state(bench);
+    TClimbTracker tracker(state);
+    TSession session(state);
+    ui::OddsWindow window(state, tracker, session, nullptr);
+    window.show();
+    QCoreApplication::processEvents();
+    int flip = 0;
+    for (auto _ : bench) {
+        type_b_rate(window, bench.range(0) - 1 - (flip ^= 1));
+        QCoreApplication::processEvents();
+        window.repaint();
+    }
+}
+BENCHMARK(BM_PlannerAfterEdit)->Apply(planner_settings);
 
 } // namespace
 

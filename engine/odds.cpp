@@ -1,4 +1,5 @@
 #include "engine/odds.h"
+#include "engine/odds_walk.h"
 
 #include "engine/text.h"
 
@@ -11,6 +12,11 @@
 
 namespace korvex {
 namespace {
+
+using detail::almost_one;
+using detail::below_chance;
+using detail::longer_decided;
+using detail::within_of;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double ln10 = 2.302585092994045684;
@@ -25,42 +31,6 @@ double log_add(double a, double b)
     if (b == -inf)
         return a;
     return a + std::log1p(std::exp(b - a));
-}
-
-// The largest chance a climb with a risky step shows after finitely many
-// presses: 1 would say it has surely ended, which it never has.
-constexpr double almost_one = 1 - 0x1p-53;
-// Where the chance of going on is this small, chance_within is almost_one
-// from then on.
-constexpr double longer_decided = 0x1p-53;
-
-// chance_within from the chance of having finished and that of going on:
-// each where it is the smaller, and so the precise one. Rises with the first
-// and falls with the second, so a walk that keeps both monotone gives a
-// curve that never goes down.
-// Near 1 the chance is 1 - longer rounded down, not to nearest: doubles
-// there are far apart next to the chance of going on, and rounding up would
-// say a chance is reached some presses before it is. Rounded down, "the
-// chance after K presses is at least c" says exactly "the chance of going
-// on is at most 1 - c" (which a double holds exactly for c >= 0.5).
-[[gnu::always_inline]] inline double within_of(double finished, double longer)
-{
-    if (longer <= 0.5) {
-        double within = 1 - longer;
-        if (1 - within < longer) // exact: within is in [0.5, 1]
-            within = std::nextafter(within, 0.0);
-        return std::min(within, almost_one);
-    }
-    return std::min(finished, 0.5);
-}
-
-// within_of(finished, longer) < chance, mostly without forming it: where
-// the chance of going on is above one half the answer is at most finished.
-[[gnu::always_inline]] inline bool below_chance(double finished, double longer, double chance)
-{
-    if (longer > 0.5 && finished < chance)
-        return true;
-    return within_of(finished, longer) < chance;
 }
 
 // Indices of the values in ascending order of value, NaN left out (NaN has
@@ -86,232 +56,6 @@ double clamped_horizon(double walk_horizon)
 
 } // namespace
 
-namespace detail {
-
-// The walk over r[u] (see the header), one press at a time. After the walk
-// has reached t presses it knows r up to u = t + 1, the running sum of r up
-// to there, and the two chances at t: of having finished, p^n times the sum
-// of r up to t - M, and of going on, r[t+1]/(1-p) plus the sum of the last
-// S values of r. Both are kept monotone (a running maximum and minimum), so
-// rounding never turns the curve down. Every walk starts at the first press
-// and does the same arithmetic in the same order, so any two walks to the
-// same t give the same figures to the last bit.
-class ClimbWalk {
-public:
-    ClimbWalk(double p, int safe, int max, double q, double log_rho)
-        : p_(p), fail_(1 - p), fail_q_((1 - p) * q), inv_fail_(1 / (1 - p)), q_(q), safe_(safe),
-          max_(max)
-    {
-        // The recurrence is the definition of r telescoped, which adds a
-        // root at p: where a climb is short (rho < p) rounding grows along
-        // it by p/rho a press, faster than r shrinks. There r is summed from
-        // its definition often enough that this growth stays below 2;
-        // elsewhere what rounding puts on that root dies away by itself.
-        const double growth = std::log(p) - log_rho;
-        every_ = growth > 0 ? std::max<std::int64_t>(
-                                  1, static_cast<std::int64_t>(std::min(std::log(2.0) / growth, 4e18)))
-                            : std::numeric_limits<std::int64_t>::max();
-        std::size_t size = 1;
-        while (size < static_cast<std::size_t>(max) + 2)
-            size <<= 1;
-        r_.assign(size, 0.0);
-        mask_ = size - 1;
-        std::size_t suffix_size = 1;
-        while (suffix_size < static_cast<std::size_t>(safe))
-            suffix_size <<= 1;
-        suffix_.assign(safe > 0 ? suffix_size : 0, 0.0);
-        suffix_mask_ = suffix_size - 1;
-        start();
-    }
-
-    // Back to before the first press.
-    void restart()
-    {
-        const std::size_t used = std::min(r_.size(), static_cast<std::size_t>(u_) + 1);
-        std::fill_n(r_.begin(), used, 0.0);
-        std::fill(suffix_.begin(), suffix_.end(), 0.0);
-        start();
-    }
-
-    // Presses walked so far (-1 before the first step).
-    std::int64_t time() const { return u_ - 1; }
-    double finished() const { return q_ * cum_max_; }
-    double longer() const { return longer_; }
-    double within() const { return within_of(finished(), longer_); }
-    // r[0] + ... + r[t - M] as finished() reads it.
-    double lagged_cum() const { return cum_max_; }
-    double r_at(std::int64_t u) const
-    {
-        return u < 0 || u > u_ ? 0.0 : r_[static_cast<std::size_t>(u) & mask_];
-    }
-
-    // Walks on until `last` presses, or until `visit(t, finished, longer)`
-    // answers false; within_of(finished, longer) is the chance at t, left
-    // to the visitor, which mostly needs only to know that it is below
-    // some chance (see below_chance).
-    template <typename Visit> void run(std::int64_t last, Visit&& visit)
-    {
-        // Locals only in the loop, written back at the end: a member written
-        // every step would have to go through memory.
-        const double p = p_;
-        const double fail = fail_;
-        const double fail_q = fail_q_;
-        const double inv_fail = inv_fail_;
-        const double q = q_;
-        const std::int64_t safe = safe_;
-        const auto lag_safe = static_cast<std::size_t>(safe_) + 1;
-        const auto lag_max = static_cast<std::size_t>(max_) + 1;
-        double* const r_at = r_.data();
-        double* const suffix_at = suffix_.data();
-        const std::size_t m = mask_;
-        const std::size_t suffix_m = suffix_mask_;
-        std::int64_t u = u_;
-        double r = r_last_;
-        double total = total_;
-        double compensation = compensation_;
-        double block = block_;
-        double cum = cum_max_;
-        double back = back_;
-        std::int64_t front_end = front_end_;
-        double longer = longer_;
-        bool tracking = tracking_;
-        // Suffix sums of r from `last` down to `first`, the new front block;
-        // returns the sum of them all.
-        auto suffix_sums = [&](std::int64_t last_index, std::int64_t first) {
-            double sum = 0;
-            for (std::int64_t i = last_index; i >= first; --i) {
-                sum += r_at[static_cast<std::size_t>(i) & m];
-                suffix_at[static_cast<std::size_t>(i) & suffix_m] = sum;
-            }
-            return sum;
-        };
-        const std::int64_t every = every_;
-        const auto risky = static_cast<std::size_t>(max_ - safe_);
-        std::int64_t countdown = countdown_;
-        while (u - 1 < last) {
-            ++u;
-            // Slots of negative indices still hold the zeros they started
-            // with. Only p * r depends on the step before.
-            const auto at = static_cast<std::size_t>(u);
-            // r[u - M - 1] is also the value the chance of having finished
-            // takes in at t = u - 1.
-            const double oldest = r_at[(at - lag_max) & m];
-            double rest = fail * r_at[(at - lag_safe) & m] - fail_q * oldest;
-            if (u == 1) [[unlikely]]
-                rest -= p;
-            r = p * r + rest;
-            // From the definition, which has no root at p (see above).
-            if (--countdown == 0) [[unlikely]] {
-                countdown = every;
-                double sum = 0;
-                double weight = 1;
-                for (std::size_t j = 0; j < risky; ++j, weight *= p)
-                    sum += r_at[(at - lag_safe - j) & m] * weight;
-                r = fail * sum;
-            }
-            r_at[at & m] = r;
-            // r[0] + ... + r[t - M], summed in blocks of 256 values, the
-            // blocks into a compensated total: a compensated add every press
-            // would put four dependent additions on the loop's critical path.
-            block += oldest;
-            cum = std::max(cum, total + block);
-            if ((u & 255) == 255) {
-                const double y = block - compensation;
-                const double t = total + y;
-                compensation = (t - total) - y;
-                total = t;
-                block = 0;
-            }
-
-            const std::int64_t t = u - 1;
-            const double finished = q * cum;
-            if (tracking) {
-                // The last S values of r, summed without subtracting: a front
-                // block's suffix sums, made once per S presses, plus the
-                // values since. A sliding sum would lose the small values to
-                // the rounding of the large ones that left the window.
-                double safe_part = 0;
-                if (safe > 0) {
-                    back += r_at[static_cast<std::size_t>(t) & m];
-                    const std::int64_t first = t - safe + 1;
-                    if (first == front_end) {
-                        front_end = t + 1;
-                        back = 0;
-                        safe_part = suffix_sums(t, first);
-                    } else {
-                        safe_part = suffix_at[static_cast<std::size_t>(first) & suffix_m] + back;
-                    }
-                }
-                longer = std::min(longer, std::max(0.0, r * inv_fail + safe_part));
-            } else {
-                // While the chance of having finished is small, 1 minus it is
-                // the chance of going on to double precision, at no cost.
-                // From a quarter on the chance of going on is summed; from
-                // then on it decides the answers near and above one half.
-                longer = std::min(longer, 1 - finished);
-                if (finished >= 0.25) [[unlikely]] {
-                    tracking = true;
-                    double safe_part = 0;
-                    if (safe > 0) {
-                        front_end = t + 1;
-                        back = 0;
-                        safe_part = suffix_sums(t, t - safe + 1);
-                    }
-                    longer = std::min(longer, std::max(0.0, r * inv_fail + safe_part));
-                }
-            }
-            if (!visit(t, finished, longer))
-                break;
-        }
-        u_ = u;
-        r_last_ = r;
-        total_ = total;
-        compensation_ = compensation;
-        block_ = block;
-        cum_max_ = cum;
-        back_ = back;
-        front_end_ = front_end;
-        longer_ = longer;
-        tracking_ = tracking;
-        countdown_ = countdown;
-    }
-
-private:
-    void start()
-    {
-        r_[0] = 1;
-        u_ = 0;
-        r_last_ = 1;
-        total_ = 0;
-        compensation_ = 0;
-        block_ = 0;
-        cum_max_ = 0;
-        back_ = 0;
-        front_end_ = 0;
-        longer_ = 1;
-        tracking_ = false;
-        countdown_ = every_;
-    }
-
-    double p_, fail_, fail_q_, inv_fail_, q_;
-    std::int64_t safe_, max_;
-    // r in a power-of-two ring of at least M + 2 values, and the front
-    // block's suffix sums in one of at least S, so that an index is a mask.
-    std::vector<double> r_, suffix_;
-    std::size_t mask_ = 0, suffix_mask_ = 0;
-    std::int64_t u_ = 0; // the last r index walked
-    double r_last_ = 1;
-    double total_ = 1, compensation_ = 0, block_ = 0;
-    double cum_max_ = 0; // r[0] + ... + r[t - M], kept monotone
-    double back_ = 0;             // r since the front block
-    std::int64_t front_end_ = 0;  // one past the front block
-    double longer_ = 1;
-    bool tracking_ = false; // whether the chance of going on is summed (see run)
-    std::int64_t every_;         // presses from one sum of r from its definition to the next
-    std::int64_t countdown_ = 0; // presses to the next
-};
-
-} // namespace detail
 
 TClimbOdds::TClimbOdds(TClimbParams params, double walk_horizon)
     : TClimbOdds(params, {}, walk_horizon)
@@ -400,53 +144,66 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
         walk_end_ = max - 1;
         log_cum_end_ = -inf;
         settled_ = log_q_ + std::log(horizon_ + 1) < log_underflow;
+        count_attempts();
         return;
     }
 
     // Walk to the horizon, or until the chance is decided to a double.
     detail::ClimbWalk walk(p_, safe, max, q_, log_rho_);
     const auto last = static_cast<std::int64_t>(horizon_);
-    checkpoints_.reserve(static_cast<std::size_t>(last / checkpoint_stride) + 1);
-    std::sort(chances.begin(), chances.end(), [](double a, double b) {
-        return std::isnan(b) ? !std::isnan(a) : a < b;
-    });
-    for (double chance : chances)
-        if (chance > 0 && chance <= almost_one)
-            noted_.emplace_back(chance, inf);
-    std::size_t next_note = 0;
-    bool decided = false;
+    detail::WalkRecord record(std::move(chances));
+    record.checkpoints.reserve(static_cast<std::size_t>(last / checkpoint_stride) + 1);
+    // Settled: the last M + 1 values of r up to r[last_r] already follow
+    // c rho^u. (Where the walk decided the chance, this says only how the
+    // chance of going on, below 2^-53 there, goes on.)
+    const double rho = std::exp(log_rho_);
+    auto settled_at = [&](std::int64_t last_r) {
+        const std::int64_t from = std::max<std::int64_t>(0, last_r - max);
+        double expected = std::exp(log_c_ + static_cast<double>(from) * log_rho_);
+        for (std::int64_t u = from; u <= last_r; ++u, expected *= rho)
+            if (std::fabs(walk.recent(u) - expected) > 1e-9 * expected)
+                return false;
+        return true;
+    };
+    // Once settled the walk has nothing more to tell: it is looked at after
+    // a few cycles and then at every doubling, which adds at most its own
+    // length again in checks.
+    std::int64_t next_check = 4 * (static_cast<std::int64_t>(max) + 1);
+    bool settled_early = false, stairs_early = false;
+    const detail::CycleSum stairs{p_, safe, n_, n_, static_cast<double>(safe), q_};
     walk.run(last, [&](std::int64_t t, double finished, double longer) {
-        if (t % checkpoint_stride == 0)
-            checkpoints_.emplace_back(within_of(finished, longer), longer);
-        while (next_note < noted_.size() &&
-               !below_chance(finished, longer, noted_[next_note].first))
-            noted_[next_note++].second = static_cast<double>(t);
-        decided = longer <= longer_decided;
-        return !decided;
+        const bool decided = !record.visit(t, checkpoint_stride, finished, longer);
+        if (t == next_check) {
+            next_check *= 2;
+            settled_early = !decided && settled_at(t + 1);
+            // Where the stairs stand long past here, counting attempts
+            // answers exactly from here on, at a fraction of the walk's
+            // cost. (Where they soon give way to the smooth tail the walk
+            // goes on: that tail holds only once the walk has settled.)
+            stairs_early = !decided && !settled_early && safe >= 256 &&
+                           stairs.stairs_at(16.0 * static_cast<double>(t));
+        }
+        return !decided && !settled_early && !stairs_early;
     });
+    const bool decided = record.decided;
+    checkpoints_ = std::move(record.checkpoints);
+    noted_ = std::move(record.noted);
     const std::int64_t end = walk.time();
     walk_end_ = static_cast<double>(end);
     log_cum_end_ = std::log(walk.lagged_cum());
     finished_end_ = walk.finished();
     longer_end_ = walk.longer();
     walk_decided_ = decided;
-
-    // Settled: the last M + 1 values of r already follow c rho^u. (Where
-    // the walk decided the chance, this says only how the chance of going
-    // on, below 2^-53 there, goes on.)
-    {
-        const std::int64_t last_r = end + 1;
-        const std::int64_t from = std::max<std::int64_t>(0, last_r - max);
-        double expected = std::exp(log_c_ + static_cast<double>(from) * log_rho_);
-        const double rho = std::exp(log_rho_);
-        for (std::int64_t u = from; u <= last_r; ++u, expected *= rho) {
-            if (std::fabs(walk.r_at(u) - expected) > 1e-9 * expected) {
-                settled_ = false;
-                break;
-            }
-        }
-    }
+    settled_ = settled_early || settled_at(end + 1);
     tail_from_walk_ = settled_ && longer_end_ > 0;
+    count_attempts();
+}
+
+void TClimbOdds::count_attempts()
+{
+    staircase_ = !settled_ && !walk_decided_;
+    if (staircase_)
+        cycles_ = {p_, params_.safe, n_, n_, static_cast<double>(params_.safe), q_};
 }
 
 double TClimbOdds::expected_presses() const
@@ -503,6 +260,11 @@ bool TClimbOdds::walked(double t) const
 
 double TClimbOdds::tail_longer(double t) const
 {
+    if (staircase_) {
+        const double longer = cycles_.within_longer(t).second;
+        if (!std::isnan(longer))
+            return std::min(longer_end_, longer);
+    }
     // Where the walk settled, the chance of going on shrinks by rho a press
     // from where the walk left it (every level's share does); elsewhere it
     // follows the smooth middle, p^n c rho^(t-M+1) / delta.
@@ -530,6 +292,11 @@ double TClimbOdds::tail_within(double t) const
 {
     if (walk_decided_)
         return almost_one;
+    if (staircase_) {
+        const auto [within, longer] = cycles_.within_longer(t);
+        if (!std::isnan(within))
+            return std::max(within_of(finished_end_, longer_end_), within_of(within, longer));
+    }
     const double longer = tail_longer(t);
     return longer <= 0.5 ? within_of(0, longer) : within_of(tail_finished(t), longer);
 }
@@ -569,12 +336,7 @@ std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) 
             out[i] = presses[i];
     if (!to_walk.empty()) {
         detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
-        std::size_t next = 0;
-        walk.run(to_walk.back().first, [&](std::int64_t t, double finished, double longer) {
-            while (next < to_walk.size() && to_walk[next].first == t)
-                out[to_walk[next++].second] = within_of(finished, longer);
-            return next < to_walk.size();
-        });
+        detail::walk_to_presses(walk, to_walk, out);
     }
     return out;
 }
@@ -645,10 +407,8 @@ std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chan
             out[i] = max + cycle * m;
             continue;
         }
-        const auto noted = std::find_if(noted_.begin(), noted_.end(),
-                                        [&](const auto& note) { return note.first == chance; });
-        if (noted != noted_.end() && noted->second < inf)
-            out[i] = noted->second;
+        if (const double noted = detail::noted_presses(noted_, chance); noted < inf)
+            out[i] = noted;
         else if (chance <= within_end)
             to_walk.emplace_back(chance, i);
         else
@@ -657,38 +417,29 @@ std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chan
     if (!to_walk.empty()) {
         std::sort(to_walk.begin(), to_walk.end());
         detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
-        std::size_t next = 0;
-        walk.run(static_cast<std::int64_t>(walk_end_), [&](std::int64_t t, double finished,
-                                                            double longer) {
-            while (next < to_walk.size() && !below_chance(finished, longer, to_walk[next].first))
-                out[to_walk[next++].second] = static_cast<double>(t);
-            return next < to_walk.size();
-        });
+        detail::walk_to_chances(walk, static_cast<std::int64_t>(walk_end_), to_walk, out);
     }
     return out;
 }
 
 double TClimbOdds::tail_presses_for(double chance) const
 {
-    // The smallest whole t past the walk with tail_within(t) >= chance, found
-    // by doubling a step and halving the bracket: no inverse formula of its
-    // own that could round the other way.
-    double lo = walk_end_; // tail_within(lo) < chance
-    double step = 1;
-    double hi = lo + step;
-    while (tail_within(hi) < chance) {
-        lo = hi;
-        step *= 2;
-        hi = lo + step;
-        if (!(hi < 1e300))
-            return inf;
-    }
-    for (;;) {
-        const double mid = std::floor(lo + (hi - lo) / 2);
-        if (mid <= lo || mid >= hi)
-            return hi;
-        (tail_within(mid) >= chance ? hi : lo) = mid;
-    }
+    auto within = [this](double t) { return tail_within(t); };
+    if (!staircase_ || delta_ == 0)
+        return detail::first_reaching(walk_end_, chance, within);
+    // On the stairs each chance costs a count of attempts: start next to
+    // the smooth middle's answer, which is off by a stair or so.
+    const double guess = smooth_presses_for(chance);
+    const double off = 2 * (params_.max + 1) + 10 * cycles_.spread_at(guess);
+    return detail::first_reaching_near(guess, off, walk_end_, chance, within);
+}
+
+double TClimbOdds::smooth_presses_for(double chance) const
+{
+    // The smooth middle's chance of going on, p^n c rho^(t-M+1) / delta,
+    // solved for 1 - chance.
+    return params_.max - 1 +
+           (std::log1p(-chance) - log_q_ - log_c_ + std::log(delta_)) / log_rho_;
 }
 
 double TClimbOdds::presses_for_chance(double chance) const

@@ -31,18 +31,22 @@
 // wherever a double can hold them.
 //
 // Where nearly every failed cycle has the same length (a large safe level
-// with few risky steps), the distribution keeps a faint staircase, one step
-// per cycle, long after the walk horizon; past the horizon the tail then
-// follows its smooth middle, off by at most half the chance of one cycle's
-// success (p^n / 2). `TClimbOdds::tail_settled()` says which case applies.
+// with few risky steps), the distribution keeps a staircase, one step per
+// cycle, long after the walk horizon, and no smooth tail follows it. There
+// the presses past the walk are counted attempt by attempt instead (see
+// engine/odds_cycles.h): only the few attempt counts whose spread covers K
+// are summed, each exactly, and the smooth tail takes over only once one
+// count's spread covers several cycles and the stairs have gone.
 // With one risky step (n = 1) every failed cycle lasts S + 1 presses and the
 // whole distribution has a closed form, which is used instead.
 
+#include "engine/odds_cycles.h"
 #include "engine/state.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -118,9 +122,19 @@ public:
     std::vector<double> presses_for_chances(std::span<const double> chances) const;
 
     // True where the walked part ended in the geometric regime (or needed no
-    // tail): then every answer is exact to about 1e-9. False where the faint
-    // per-cycle staircase described above outlasts the walk.
+    // tail). False where the per-cycle staircase described above outlasts
+    // the walk: the answers past it are counted attempt by attempt then.
+    // Either way every answer is exact to about 1e-9.
     bool tail_settled() const { return settled_ || walk_decided_; }
+    // Presses walked exactly, past which the tail answers (-1 where a
+    // formula answers everything).
+    double walk_end() const { return kind_ == Kind::general ? walk_end_ : -1; }
+    // ln of the ratio by which the chance of going on shrinks a press far
+    // out (0 where no risky step is left).
+    double tail_log_ratio() const { return log_rho_; }
+    // Where the tail keeps a staircase, a first guess at the presses for a
+    // chance from its smooth middle (off by a stair or so).
+    double tail_guess(double chance) const { return smooth_presses_for(chance); }
 
 private:
     friend class TClimbWalk;
@@ -133,8 +147,10 @@ private:
     double tail_within(double t) const;
     double one_step_within(double t) const;
     double tail_presses_for(double chance) const;
+    double smooth_presses_for(double chance) const;
     // Whether chance_within(t) needs a walk (not a formula or the end of one).
     bool walked(double t) const;
+    void count_attempts();
 
     TClimbParams params_;
     Kind kind_ = Kind::general;
@@ -159,6 +175,9 @@ private:
     // Whether the tail's chance of going on continues the walk's own (it
     // does where the walk ended settled) or follows c rho^u from the start.
     bool tail_from_walk_ = false;
+    // Where the staircase outlasts the walk: the attempt-by-attempt count.
+    bool staircase_ = false;
+    detail::CycleSum cycles_;
     // chance_within and chance_longer at every checkpoint_stride-th press of
     // the walk, so that chart points placed there cost nothing: a few tens
     // of KB at the default horizon.
@@ -212,6 +231,139 @@ struct TCdfSamples {
     bool in_means = false;
 };
 TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max);
+
+// A climb planned from where the item stands: the presses from an item now
+// at +start until it first stands at +target (target 0: the maximum). Only
+// the top matters about the maximum, so reaching +N is a climb whose
+// maximum is N (and whose safe level is at most N). From +start the item
+// either passes every risky step left, or fails once and from then on
+// makes whole climbs from +0.
+struct TClimbPlan {
+    TClimbParams params;
+    std::uint16_t target = 0; // 0: the maximum
+    std::uint16_t start = 0;
+    friend bool operator==(const TClimbPlan&, const TClimbPlan&) = default;
+};
+
+// The level the plan climbs to (target 0 read as the maximum).
+std::uint16_t target_level(const TClimbPlan& plan);
+// Whether the plan makes sense: a target at most the maximum, a start at
+// most the target. Every query on a plan that doesn't answers NaN.
+bool valid(const TClimbPlan& plan);
+// The climb from +0 to the plan's target, as a climb of its own.
+TClimbParams target_climb(const TClimbPlan& plan);
+
+struct TRace;
+
+// Everything about a plan's number of presses D. Built once (at most a
+// few milliseconds); the queries afterwards are cheap. Invalid plans answer
+// NaN to every query (and false to the questions).
+class TPlanOdds {
+public:
+    // Also notes during its walk where each of `chances` is reached, like
+    // TClimbOdds.
+    explicit TPlanOdds(const TClimbPlan& plan, std::vector<double> chances = {});
+
+    const TClimbPlan& plan() const { return plan_; }
+    bool valid() const { return valid_; }
+    // Whether the target can be reached (false where invalid).
+    bool reachable() const;
+    // Whether D is one number of presses for sure (no risky step left).
+    bool certain() const;
+    // True where every answer is exact to about 1e-9; false where the
+    // answers past the exact part are bounded, off by at most
+    // chance_error() in chance, and the window should say so. (Kept for the
+    // window: every plan is exact now, so these say true and 0.)
+    bool exact() const;
+    double chance_error() const;
+    // The climb from +0 to the target that follows every failure.
+    const TClimbOdds& climb() const { return climb_; }
+
+    double expected_presses() const;       // +inf where unreachable or too large
+    double expected_presses_log10() const; // finite wherever reachable (-inf for D = 0)
+    // P(D <= presses), presses rounded down; 0 below 0 presses, NaN for NaN,
+    // 1 for +inf where reachable. Never goes down as presses grow.
+    double chance_within(double presses) const;
+    // P(D > presses), accurate in relative terms where small.
+    double chance_longer(double presses) const;
+    // The smallest whole K with chance_within(K) >= chance; 0 for a chance
+    // of 0 or less, +inf where no finite K reaches it, NaN for NaN.
+    double presses_for_chance(double chance) const;
+    std::vector<double> chances_within(std::span<const double> presses) const;
+    std::vector<double> presses_for_chances(std::span<const double> chances) const;
+
+private:
+    friend TRace race(const TPlanOdds& a, const TPlanOdds& b);
+    friend bool race_exact(const TPlanOdds& a, const TPlanOdds& b);
+    // Past the plan's own walk.
+    double tail_within(double t) const;
+    double tail_longer(double t) const;
+    double tail_presses_for(double chance) const;
+    // The chances from the climb's, failure by failure (finished, longer).
+    std::pair<double, double> mixed(double t) const;
+    // Whether the plan walks its own curve (a start above +0 with risky
+    // steps left); otherwise the climb's odds or a formula answer.
+    bool own() const { return own_; }
+
+    TClimbPlan plan_;
+    bool valid_ = false;
+    TClimbOdds climb_; // from +0 to the target: what follows every failure
+    double p_ = 0;
+    // Presses that surely succeed before the first risky one, risky steps
+    // left, and presses of the run without a failure (start to target).
+    double lead_ = 0;
+    int risky_ = 0;
+    double straight_ = 0;
+    double pass_ = 1; // p^risky_: the chance of no failure
+    // The plan's own walk: how far, its figures at the end, whether the
+    // chance was decided by then, its checkpoints and noted chances.
+    bool own_ = false;
+    double end_ = -1;
+    double finished_end_ = 0, longer_end_ = 1;
+    bool decided_ = false;
+    std::vector<std::pair<double, double>> checkpoints_;
+    std::vector<std::pair<double, double>> noted_;
+    // Past the walk: the climb's tail ratio, or the attempt count where
+    // the climb keeps its staircase.
+    bool staircase_ = false;
+    bool one_step_ = false; // the climb has one risky step: a closed form
+    detail::CycleSum cycles_;
+};
+
+// Two plans' numbers of presses compared, as independent counts: how often
+// A needs fewer presses than B, how often more, how often the same. NaN in
+// every field where either plan is invalid.
+struct TRace {
+    double a_first = 0, b_first = 0, same = 0;
+};
+TRace race(const TPlanOdds& a, const TPlanOdds& b);
+// Whether race(a, b) is exact to about 1e-9: false where a plan keeps a
+// staircase or a one-step period past its walk; the part of both plans
+// left then (at most a chance of going on of each, multiplied) is split as
+// if their tails were smooth.
+bool race_exact(const TPlanOdds& a, const TPlanOdds& b);
+
+// The pinned free forms for a plan (each builds its odds).
+double expected_presses(const TClimbPlan& plan);
+double chance_within(const TClimbPlan& plan, double presses);
+double presses_for_chance(const TClimbPlan& plan, double chance);
+TRace race(const TClimbPlan& a, const TClimbPlan& b);
+
+// Money. A price per press must be finite and at least 0, else every
+// answer is NaN. cost = price * presses (+inf presses cost +inf at any
+// price, "never" stays never). A budget buys floor(budget / price) presses,
+// every whole press it pays for, with 0 / 0 read as +inf: at a price of 0
+// any budget of 0 or more suffices wherever the target is reachable, and a
+// negative budget buys less than no press (chance 0). NaN gives NaN.
+double cost_of(double presses, double price);
+double presses_in_budget(double budget, double price);
+double expected_cost(const TPlanOdds& odds, double price);
+double chance_within_budget(const TPlanOdds& odds, double budget, double price);
+// The cost of presses_for_chance(chance): the smallest budget that reaches
+// the chance.
+double cost_for_chance(const TPlanOdds& odds, double chance, double price);
+
+TCdfSamples cdf_samples(const TPlanOdds& odds, int points, double x_max);
 
 // How the odds window writes its figures: below ten million in full, with
 // one decimal where the value rounded to one decimal is not whole ("41.6",

@@ -1,6 +1,8 @@
 #include "ui/Odds.h"
 
 #include "engine/random.h"
+#include "engine/settings_editor.h"
+#include "engine/text.h"
 #include "ui/CdfChart.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
@@ -9,11 +11,16 @@
 #include "ui/SessionPanel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace korvex {
@@ -38,78 +45,193 @@ void show_figure(QLabel* label, const QString& text)
                              QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
+// A whole number a field holds, or nothing where it holds none.
+std::optional<std::uint32_t> whole(const QLineEdit* field)
+{
+    bool ok = false;
+    const uint value = field->text().toUInt(&ok);
+    return ok ? std::optional<std::uint32_t>(value) : std::nullopt;
+}
+
+// A decimal number a field holds ("12.5" or "12,5"), or nothing.
+std::optional<double> decimal_number(const QLineEdit* field)
+{
+    bool ok = false;
+    const double value = QString(field->text()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && std::isfinite(value) && value >= 0 ? std::optional<double>(value) : std::nullopt;
+}
+
+// Presses, written from their logarithm where they do not fit a double.
+QString presses_text(double presses, double log10_fallback, bool use_fallback)
+{
+    return qt(std::isinf(presses) && use_fallback ? format_presses_log10(log10_fallback)
+                                                  : format_presses(presses));
+}
+
+// A figure in presses, and in money after it where a price is set:
+// "1096.9 presses · 54845 gold".
+QString with_money(const QString& presses, double cost, double cost_log10, double price,
+                   const QString& currency)
+{
+    if (!(price > 0))
+        return presses;
+    QString money = qt(std::isinf(cost) && std::isfinite(cost_log10) ? format_presses_log10(cost_log10)
+                                                                      : format_presses(cost));
+    if (!currency.isEmpty())
+        money += QLatin1Char(' ') + currency;
+    return presses + QStringLiteral(" presses \u00b7 ") + money;
+}
+
+// The failures a plan expects before it stands at its target: from the
+// start, the chance of failing once, after which every climb from +0
+// fails p^-n - 1 times on average and the failed one adds one,
+// (1 - p^m) p^-n with m risky steps left and n in a whole climb. As a
+// log10 too, for where it does not fit a double.
+struct Crystallizations {
+    double value = 0;
+    double log10 = -INFINITY;
+};
+Crystallizations expected_crystallizations(const TClimbPlan& plan)
+{
+    const int target = target_level(plan);
+    const int safe = plan.params.safe;
+    const int n = std::max(0, target - safe);
+    const int m = std::max(0, target - std::max<int>(safe, plan.start));
+    if (m == 0)
+        return {};
+    const double p = plan.params.rate / 100.0;
+    if (p <= 0)
+        return {INFINITY, INFINITY};
+    const double log_fail = std::log10(-std::expm1(m * std::log(p))); // 1 - p^m
+    const double log10 = log_fail - n * std::log10(p);
+    return {std::pow(10.0, log10), log10};
+}
+
 } // namespace
 
-OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker, TSession& session,
+OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSession& session,
                        QWidget* parent)
-    : ToolWindow(parent, "oddsWindow", QStringLiteral("Korvex \u2022 Odds"), QSize(372, 496)),
+    : ToolWindow(parent, "oddsWindow", QStringLiteral("Korvex \u2022 Odds"), QSize(737, 564)),
       state_(state), tracker_(tracker), session_(session)
 {
-    // Captions bold on the left, figures on the right, as in the settings
-    // window; a caption's object name is its figure's with "Caption".
-    auto caption = [](QWidget* parent, const QByteArray& figure, const QString& text, int top) {
-        const QByteArray name = figure + "Caption";
-        return fitted_label(parent, name.constData(), text, QRect(10, top, 150, 13), true);
-    };
-    auto figure = [](QWidget* parent, const QByteArray& object, int top, const QString& name) {
-        QLabel* label =
-            fitted_label(parent, object.constData(), QString(), QRect(165, top, 185, 13), false);
-        label->setProperty("figure", name);
-        label->setAccessibleName(name);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return label;
-    };
-
-    odds_group_ = new GroupFrame(this, "oddsGroup", QString(), QRect(7, 2, 358, 128));
-    const std::array<QString, 5> names{QStringLiteral("Expected presses"),
-                                       QStringLiteral("Expected crystallizations"),
-                                       QStringLiteral("Median"), QStringLiteral("90th percentile"),
-                                       QStringLiteral("99th percentile")};
-    const std::array<QByteArray, 5> objects{"expectedPresses", "expectedCrystallizations", "median",
-                                            "percentile90", "percentile99"};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const int top = 17 + row * static_cast<int>(i);
-        captions_[i] = caption(odds_group_, objects[i], names[i] + QLatin1Char(':'), top);
-        figures_[i] = figure(odds_group_, objects[i], top, names[i]);
+    // The plan's fields, in rows: a bold caption with its key, the field
+    // right after it, the next caption after that, so a wider font moves
+    // the row along rather than into itself.
+    plan_group_ = new GroupFrame(this, "planGroup", QStringLiteral("Plan (A, the stored settings)"),
+                                 QRect(7, 2, 358, 88));
+    int x = 10;
+    target_ = make_field(plan_group_, "targetLevel", QStringLiteral("&To +"), QRect(0, 14, 48, 21),
+                         x, QStringLiteral("Target level"));
+    x = target_->geometry().right() + 12;
+    start_ = make_field(plan_group_, "startLevel", QStringLiteral("fro&m +"), QRect(0, 14, 48, 21),
+                        x, QStringLiteral("Start level"));
+    follow_ = new QCheckBox(QStringLiteral("&follows the item"), plan_group_);
+    follow_->setObjectName(QStringLiteral("startFollows"));
+    follow_->setChecked(true);
+    follow_->adjustSize();
+    follow_->move(start_->geometry().right() + 8, 14 + (21 - follow_->height()) / 2);
+    follow_->setAccessibleDescription(
+        QStringLiteral("While checked the start level is the level the item stands at now"));
+    start_->setAccessibleDescription(QStringLiteral(
+        "The level the climb starts from; typing one stops it following the item"));
+    x = 10;
+    price_ = make_field(plan_group_, "price", QStringLiteral("&Price per press:"),
+                        QRect(0, 38, 64, 21), x, QStringLiteral("Price per press"));
+    x = price_->geometry().right() + 12;
+    currency_ = make_field(plan_group_, "currency", QStringLiteral("C&urrency:"),
+                           QRect(0, 38, 70, 21), x, QStringLiteral("Currency"));
+    currency_->setMaxLength(10);
+    currency_->setValidator(nullptr);
+    currency_->setAccessibleDescription(QStringLiteral("The word written after every sum, such as gold"));
+    x = 10;
+    budget_ = make_field(plan_group_, "budget", QStringLiteral("&Budget:"), QRect(0, 62, 90, 21), x,
+                         QStringLiteral("Budget"));
+    for (QLineEdit* money : {price_, budget_}) {
+        money->setMaxLength(16);
+        money->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,4})?")), money));
     }
-    figures_[2]->setAccessibleDescription(QStringLiteral("Half of all climbs take at most this"));
-    figures_[3]->setAccessibleDescription(QStringLiteral("9 climbs in 10 take at most this"));
-    figures_[4]->setAccessibleDescription(QStringLiteral("99 climbs in 100 take at most this"));
+    price_->setAccessibleDescription(
+        QStringLiteral("What one press costs; with a price every figure shows in money too"));
+    budget_->setAccessibleDescription(
+        QStringLiteral("A sum of money; the chance to reach the target with it is shown below"));
 
-    within_caption_ = caption(odds_group_, "within", QStringLiteral("Within"), 103);
-    within_caption_->resize(within_caption_->sizeHint().width(), 13);
-    within_presses_ = new QLineEdit(QStringLiteral("1000"), odds_group_);
+    what_if_group_ = new GroupFrame(this, "whatIfGroup", QStringLiteral("What if\u2026 (B)"),
+                                    QRect(372, 2, 358, 88));
+    x = 10;
+    b_rate_ = make_field(what_if_group_, "bRate", QStringLiteral("&Rate %:"), QRect(0, 14, 40, 21),
+                         x, QStringLiteral("B's enchant rate"));
+    b_rate_->setMaxLength(3);
+    x = b_rate_->geometry().right() + 12;
+    b_safe_ = make_field(what_if_group_, "bSafe", QStringLiteral("&Safe level:"),
+                         QRect(0, 14, 48, 21), x, QStringLiteral("B's safe level"));
+    x = 10;
+    b_target_ = make_field(what_if_group_, "bTarget", QStringLiteral("T&o +"), QRect(0, 38, 48, 21),
+                           x, QStringLiteral("B's target level"));
+    x = b_target_->geometry().right() + 12;
+    b_price_ = make_field(what_if_group_, "bPrice", QStringLiteral("Pr&ice per press:"),
+                          QRect(0, 38, 64, 21), x, QStringLiteral("B's price per press"));
+    b_price_->setMaxLength(16);
+    b_price_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,4})?")), b_price_));
+    b_price_->setPlaceholderText(QStringLiteral("as A"));
+    b_rate_->setText(QString::number(state_.enchant_rate));
+    b_safe_->setText(QString::number(state_.safe_enchant));
+    b_target_->setText(QString::number(state_.max_enchant));
+    store_b_button_ = flat_button(what_if_group_, "storeB", QStringLiteral("Store B as settings"),
+                                  QStringLiteral("ok"), QRect(204, 61, 146, 22));
+    store_b_button_->setAccessibleDescription(
+        QStringLiteral("Store B's rate and safe level as the settings, as the settings window's "
+                       "OK does; this sets the counters and the record back to zero"));
+    bind_keys(*this, *store_b_button_, {QKeySequence(Qt::CTRL | Qt::Key_Return)});
+
+    a_figures_ = make_figures(QRect(7, 94, 358, 152), "", QString());
+    b_figures_ = make_figures(QRect(372, 94, 358, 152), "b", QStringLiteral("B's "));
+    a_figures_.group->setObjectName(QStringLiteral("oddsGroup"));
+    b_figures_.group->setObjectName(QStringLiteral("bOddsGroup"));
+
+    // A's within row takes the presses typed; B's reads the same number.
+    QGroupBox* odds_group = a_figures_.group;
+    QLabel* within_caption = a_figures_.within_caption;
+    within_caption->setText(QStringLiteral("&Within"));
+    within_caption->resize(within_caption->sizeHint().width(), 13);
+    within_presses_ = new QLineEdit(QStringLiteral("1000"), odds_group);
     within_presses_->setObjectName(QStringLiteral("withinPresses"));
-    within_presses_->setGeometry(within_caption_->geometry().right() + 6, 99, 64, 21);
+    within_presses_->setGeometry(within_caption->geometry().right() + 6, 99, 64, 21);
     within_presses_->setMaxLength(16);
     within_presses_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*")), within_presses_));
     within_presses_->setAccessibleName(QStringLiteral("Presses"));
     within_presses_->setAccessibleDescription(
-        QStringLiteral("A number of presses; the chance to reach the maximum within it is shown "
-                       "next to it"));
+        QStringLiteral("A number of presses; the chance to reach the target within it is shown "
+                       "next to it, for A and for B"));
     presses_caption_ =
-        fitted_label(odds_group_, "withinPressesCaption", QStringLiteral("presses:"),
+        fitted_label(odds_group, "withinPressesCaption", QStringLiteral("presses:"),
                      QRect(within_presses_->geometry().right() + 6, 103, 50, 13), true);
     presses_caption_->resize(presses_caption_->sizeHint().width(), 13);
-    within_caption_->setBuddy(within_presses_);
-    within_chance_ =
-        figure(odds_group_, "withinChance", 103, QStringLiteral("Chance within the presses typed"));
+    within_caption->setBuddy(within_presses_);
     // The figure starts after "presses:" where a larger font pushes that past
     // the column of figures, and keeps its right edge.
-    const int chance_left = std::max(within_chance_->x(), presses_caption_->geometry().right() + 6);
-    within_chance_->setGeometry(chance_left, 103,
-                                within_chance_->geometry().right() + 1 - chance_left, 13);
+    QLabel* within_chance = a_figures_.within;
+    const int chance_left = std::max(within_chance->x(), presses_caption_->geometry().right() + 6);
+    within_chance->setGeometry(chance_left, 103,
+                               within_chance->geometry().right() + 1 - chance_left, 13);
 
-    luck_group_ = new GroupFrame(this, "luckGroup", QStringLiteral("Luck"), QRect(7, 134, 358, 82));
+    luck_group_ = new GroupFrame(this, "luckGroup", QStringLiteral("Luck"), QRect(7, 250, 358, 82));
     const std::array<QString, 3> luck{QStringLiteral("This climb"),
                                       QStringLiteral("Chance of a longer climb"),
                                       QStringLiteral("Last finished climb")};
     const std::array<QByteArray, 3> luck_objects{"thisClimb", "longerChance", "lastClimb"};
     for (std::size_t i = 0; i < luck.size(); ++i) {
         const int top = 17 + row * static_cast<int>(i);
-        luck_captions_[i] = caption(luck_group_, luck_objects[i], luck[i] + QLatin1Char(':'), top);
-        luck_figures_[i] = figure(luck_group_, luck_objects[i], top, luck[i]);
+        luck_captions_[i] =
+            fitted_label(luck_group_, (luck_objects[i] + "Caption").constData(),
+                         luck[i] + QLatin1Char(':'), QRect(10, top, 150, 13), true);
+        luck_figures_[i] = fitted_label(luck_group_, luck_objects[i].constData(), QString(),
+                                        QRect(165, top, 185, 13), false);
+        luck_figures_[i]->setProperty("figure", luck[i]);
+        luck_figures_[i]->setAccessibleName(luck[i]);
+        luck_figures_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     // The last climb's standing gets a line of its own, under its length.
     luck_figures_[2]->setAccessibleDescription(
@@ -117,18 +239,29 @@ OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
     luck_figures_[2]->setGeometry(165, 17 + row * 2, 185, 29);
     luck_figures_[2]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    chart_group_ = new GroupFrame(this, "chartGroup", QString(), QRect(7, 220, 358, 112));
+    race_group_ =
+        new GroupFrame(this, "raceGroup", QStringLiteral("A against B"), QRect(372, 250, 358, 82));
+    race_ = fitted_label(race_group_, "race", QString(), QRect(10, 17, 338, 42), false);
+    race_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    race_->setProperty("figure", QStringLiteral("Which setup gets there first"));
+    race_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    exactness_ = fitted_label(race_group_, "exactness", QString(), QRect(10, 61, 338, 13), false);
+    exactness_->setProperty("figure", QStringLiteral("Precision"));
+
+    chart_group_ = new GroupFrame(this, "chartGroup", QString(), QRect(7, 336, 358, 196));
     chart_ = new CdfChart(chart_group_);
     chart_->setObjectName(QStringLiteral("chart"));
-    chart_->setGeometry(8, 17, 342, 87);
-    session_panel_ = new SessionPanel(this, QPoint(7, 336));
+    chart_->setGeometry(8, 17, 342, 150);
+    chart_->set_names(QStringLiteral("A: stored"), QStringLiteral("B: what if"));
+    readout_ = fitted_label(chart_group_, "chartReadout", QString(), QRect(8, 172, 342, 13), false);
+    readout_->setProperty("figure", QStringLiteral("Chart"));
+    session_panel_ = new SessionPanel(this, QPoint(372, 336));
 
     close_button_ = flat_button(this, "Btn_Close", QStringLiteral("Close"), QStringLiteral("close"),
-                                QRect(292, 470, 73, 22));
-
+                                QRect(657, 538, 73, 22));
     close_button_->setToolTip(caption_with_key(close_button_->text(), close_action()->shortcut()));
     export_button_ = flat_button(this, "exportClimbs", QStringLiteral("Export climbs…"),
-                                 QStringLiteral("export"), QRect(7, 470, 112, 22));
+                                 QStringLiteral("export"), QRect(7, 538, 112, 22));
     export_button_->setAccessibleName(QStringLiteral("Export climbs"));
     // Ctrl+E is the main window's key for the same export, which Qt also
     // offers while this tool window of it is active: bound here too it would
@@ -137,98 +270,370 @@ OddsWindow::OddsWindow(const TEnchantState& state, const TClimbTracker& tracker,
         caption_with_key(export_button_->text(), QKeySequence(Qt::CTRL | Qt::Key_E)));
 
     auto_run_button_ = flat_button(this, "autoRun", QStringLiteral("Auto-run…"),
-                                   QStringLiteral("enchant"), QRect(125, 470, 90, 22));
+                                   QStringLiteral("enchant"), QRect(125, 538, 90, 22));
     auto_run_button_->setAccessibleName(QStringLiteral("Auto-run"));
     // F5 is the main window's key, offered here too (see Ctrl+E above).
     auto_run_button_->setToolTip(
         caption_with_key(auto_run_button_->text(), QKeySequence(Qt::Key_F5)));
     connect(auto_run_button_, &QToolButton::clicked, this, &OddsWindow::autoRunRequested);
+    // Tab runs through A's plan, the presses typed, B, then the chart.
+    QWidget* order[] = {target_, start_,  follow_,   currency_, price_, budget_,
+                        within_presses_, b_rate_, b_safe_, b_target_, b_price_, chart_};
+    std::swap(order[3], order[4]); // price before its currency
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
-    connect(within_presses_, &QLineEdit::textChanged, this, &OddsWindow::show_within);
+    for (QLineEdit* field : {target_, price_, currency_, budget_, within_presses_, b_rate_,
+                             b_safe_, b_target_, b_price_})
+        connect(field, &QLineEdit::textEdited, this, [this, field] {
+            if (field == target_)
+                target_typed_ = true;
+            schedule_recompute();
+        });
+    connect(start_, &QLineEdit::textEdited, this, &OddsWindow::start_edited);
+    connect(follow_, &QCheckBox::toggled, this, &OddsWindow::follow_toggled);
+    connect(chart_, &CdfChart::readoutChanged, this, [this](const QString& text) {
+        show_figure(readout_, text.isEmpty() ? QStringLiteral(
+                                                   "Point at the chart, or Tab to it and use "
+                                                   "\u2190 \u2192")
+                                             : text);
+    });
+    // The plans are worked out once the events at hand are done: keys held
+    // down or typed fast, and presses in a row, cost one working out, not
+    // one each.
+    recompute_timer_ = new QTimer(this);
+    recompute_timer_->setSingleShot(true);
+    recompute_timer_->setInterval(0);
+    connect(recompute_timer_, &QTimer::timeout, this, &OddsWindow::recompute);
+    connect(store_b_button_, &QToolButton::clicked, this, &OddsWindow::StoreBClick);
     connect(close_button_, &QToolButton::clicked, this, &OddsWindow::Btn_CloseClick);
     connect(export_button_, &QToolButton::clicked, this, &OddsWindow::exportClimbsRequested);
+    show_figure(readout_, QString());
+    Q_EMIT chart_->readoutChanged(QString());
 }
 
 OddsWindow::~OddsWindow() = default;
 
+QLineEdit* OddsWindow::make_field(QWidget* parent, const char* name, const QString& caption,
+                                  const QRect& geometry, int caption_left,
+                                  const QString& reader_name)
+{
+    const QByteArray object(name);
+    QLabel* label = fitted_label(parent, (object + "Caption").constData(), caption,
+                                 QRect(caption_left, geometry.y() + 4, 10, 13), true);
+    label->resize(label->sizeHint().width(), 13);
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(label->geometry().right() + 5, geometry.y(), geometry.width(),
+                       geometry.height());
+    field->setMaxLength(5);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    field->setAccessibleName(reader_name);
+    label->setBuddy(field);
+    return field;
+}
+
+OddsWindow::Figures OddsWindow::make_figures(const QRect& geometry, const char* prefix,
+                                             const QString& reader_prefix)
+{
+    // Captions bold on the left, figures on the right, as in the settings
+    // window; a caption's object name is its figure's with "Caption".
+    Figures out;
+    out.group = new GroupFrame(this, "", QString(), geometry);
+    auto name = [&](const char* figure) {
+        QByteArray object(prefix);
+        if (object.isEmpty())
+            return QByteArray(figure);
+        object += static_cast<char>(std::toupper(static_cast<unsigned char>(figure[0])));
+        return object + (figure + 1);
+    };
+    auto caption = [&](const char* figure, const QString& text, int top) {
+        return fitted_label(out.group, (name(figure) + "Caption").constData(), text,
+                            QRect(10, top, 130, 13), true);
+    };
+    auto value = [&](const char* figure, int top, const QString& reader) {
+        QLabel* label =
+            fitted_label(out.group, name(figure).constData(), QString(), QRect(145, top, 205, 13), false);
+        label->setProperty("figure", reader_prefix.isEmpty() ? reader : reader_prefix + reader.toLower());
+        label->setAccessibleName(label->property("figure").toString());
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    const std::array<QString, 5> names{QStringLiteral("Expected presses"),
+                                       QStringLiteral("Expected crystallizations"),
+                                       QStringLiteral("Median"), QStringLiteral("90th percentile"),
+                                       QStringLiteral("99th percentile")};
+    const std::array<const char*, 5> objects{"expectedPresses", "expectedCrystallizations",
+                                             "median", "percentile90", "percentile99"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int top = 17 + row * static_cast<int>(i);
+        out.captions[i] = caption(objects[i], names[i] + QLatin1Char(':'), top);
+        out.values[i] = value(objects[i], top, names[i]);
+    }
+    out.values[2]->setAccessibleDescription(QStringLiteral("Half of all climbs take at most this"));
+    out.values[3]->setAccessibleDescription(QStringLiteral("9 climbs in 10 take at most this"));
+    out.values[4]->setAccessibleDescription(QStringLiteral("99 climbs in 100 take at most this"));
+    out.within_caption = caption("within", QStringLiteral("Within"), 103);
+    out.within = value("withinChance", 103, QStringLiteral("Chance within the presses typed"));
+    out.budget_caption = caption("budgetChance", QStringLiteral("Within the budget:"), 127);
+    out.budget = value("budgetChance", 127, QStringLiteral("Chance within the budget"));
+    out.budget->setAccessibleDescription(
+        QStringLiteral("The chance to reach the target with the presses the budget pays for"));
+    return out;
+}
+
 void OddsWindow::FormShow()
 {
     use_custom_pointer(*this);
-    for (QGroupBox* group : {odds_group_, luck_group_, chart_group_})
+    for (QGroupBox* group : {plan_group_, what_if_group_, a_figures_.group, b_figures_.group,
+                             luck_group_, race_group_, chart_group_})
         use_custom_pointer(*group);
     use_custom_pointer(*session_panel_);
     refresh();
+    // Opened, the window shows its figures at once.
+    recompute_timer_->stop();
+    recompute();
     within_presses_->setFocus(Qt::OtherFocusReason);
 }
 
 void OddsWindow::Btn_CloseClick() { hide(); }
+
+TClimbPlan OddsWindow::plan_a() const
+{
+    TClimbPlan plan;
+    plan.params = TClimbParams::of(state_);
+    const std::uint16_t max = plan.params.max;
+    const std::uint32_t typed = whole(target_).value_or(max);
+    plan.target = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(typed, std::min<std::uint32_t>(1, max), max));
+    const std::uint32_t start =
+        follow_->isChecked() ? state_.enchant_level : whole(start_).value_or(0);
+    plan.start = static_cast<std::uint16_t>(std::min<std::uint32_t>(start, plan.target));
+    return plan;
+}
+
+TClimbPlan OddsWindow::plan_b() const
+{
+    TClimbPlan plan;
+    plan.params.rate =
+        static_cast<std::uint8_t>(std::min<std::uint32_t>(whole(b_rate_).value_or(state_.enchant_rate), 100));
+    plan.params.safe = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(whole(b_safe_).value_or(state_.safe_enchant), 65535));
+    plan.params.max = state_.max_enchant;
+    const std::uint16_t max = plan.params.max;
+    const std::uint32_t typed = whole(b_target_).value_or(max);
+    plan.target = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(typed, std::min<std::uint32_t>(1, max), max));
+    plan.start = std::min(plan_a().start, plan.target);
+    return plan;
+}
+
+double OddsWindow::price_a() const { return decimal_number(price_).value_or(0); }
+
+double OddsWindow::price_b() const { return decimal_number(b_price_).value_or(price_a()); }
+
+bool OddsWindow::update_setup(Setup& setup, const TClimbPlan& plan, double price)
+{
+    const bool changed = !setup.odds || setup.plan != plan || setup.price != price;
+    if (!setup.odds || setup.plan != plan)
+        setup.odds = std::make_unique<TPlanOdds>(
+            plan, std::vector<double>(std::begin(percentiles), std::end(percentiles)));
+    setup.plan = plan;
+    setup.price = price;
+    return changed;
+}
 
 void OddsWindow::refresh()
 {
     const TClimbParams params = TClimbParams::of(state_);
     if (!odds_ || odds_->params() != params) {
         current_walk_.reset(); // it reads the odds it was made with
-        odds_ = std::make_unique<TClimbOdds>(
-            params, std::vector<double>(std::begin(percentiles), std::end(percentiles)));
+        odds_ = std::make_unique<TClimbOdds>(params);
         current_walk_ = std::make_unique<TClimbWalk>(*odds_);
         last_longer_.reset();
-        show_settings_figures();
-        show_within();
     }
+    // The target follows the maximum until the user types one, and a typed
+    // one stays within the maximum.
+    if (!target_typed_ || whole(target_).value_or(0) > params.max) {
+        const QSignalBlocker blocker(target_);
+        target_->setText(QString::number(params.max));
+    }
+    if (shown_max_ != params.max && whole(b_target_).value_or(0) > params.max)
+        b_target_->setText(QString::number(params.max));
+    shown_max_ = params.max;
+    if (follow_->isChecked()) {
+        const QSignalBlocker blocker(start_);
+        start_->setText(QString::number(state_.enchant_level));
+    }
+    schedule_recompute();
     show_luck();
     show_session();
 }
 
-void OddsWindow::show_settings_figures()
+void OddsWindow::start_edited()
 {
-    const TClimbOdds& odds = *odds_;
-    const QString max = QString::number(odds.params().max);
-    odds_group_->setTitle(QStringLiteral("Odds to +") + max);
-    chart_group_->setTitle(QStringLiteral("Chance to reach +%1 within K presses").arg(max));
+    // Typing a level stops the start following the item; checking the box
+    // again makes it follow.
+    if (follow_->isChecked()) {
+        const QSignalBlocker blocker(follow_);
+        follow_->setChecked(false);
+    }
+    schedule_recompute();
+}
+
+void OddsWindow::follow_toggled(bool follow)
+{
+    if (follow) {
+        const QSignalBlocker blocker(start_);
+        start_->setText(QString::number(state_.enchant_level));
+    }
+    schedule_recompute();
+}
+
+void OddsWindow::schedule_recompute()
+{
+    if (!recompute_timer_->isActive())
+        recompute_timer_->start();
+}
+
+void OddsWindow::recompute()
+{
+    const bool a_changed = update_setup(a_, plan_a(), price_a());
+    const bool b_changed = update_setup(b_, plan_b(), price_b());
+    const QString currency = currency_->text().trimmed();
+    const bool currency_changed = currency != shown_currency_;
+    shown_currency_ = currency;
+    if (a_changed || currency_changed)
+        show_figures(a_, a_figures_);
+    if (b_changed || currency_changed)
+        show_figures(b_, b_figures_);
+    show_within();
+    show_budget();
+    if (a_changed || b_changed) {
+        show_race();
+        show_chart();
+        show_luck(); // its marks stand on A's chart
+        show_session(); // and the session's steps
+    }
+}
+
+void OddsWindow::show_figures(const Setup& setup, Figures& figures)
+{
+    const TPlanOdds& odds = *setup.odds;
+    const TClimbPlan& plan = setup.plan;
+    const QString target = QString::number(target_level(plan));
+    figures.group->setTitle((&figures == &b_figures_ ? QStringLiteral("B: odds to +")
+                                                      : QStringLiteral("Odds to +")) +
+                            target + QStringLiteral(" from +") + QString::number(plan.start));
+    const QString& currency = shown_currency_;
+    const double price = setup.price;
 
     const double mean = odds.expected_presses();
-    show_figure(figures_[0], qt(std::isinf(mean) && odds.reachable()
-                                    ? format_presses_log10(odds.expected_presses_log10())
-                                    : format_presses(mean)));
+    const double mean_log10 = odds.expected_presses_log10();
+    const bool reachable = odds.reachable();
+    show_figure(figures.values[0],
+                with_money(presses_text(mean, mean_log10, reachable), expected_cost(odds, price),
+                           mean_log10 + std::log10(price), price, currency));
     // Without an end to the climb there is no end to crystallizing either.
-    const double crystallizations = odds.expected_crystallizations();
-    show_figure(figures_[1], !odds.reachable() ? QStringLiteral("\u221e")
-                             : std::isinf(crystallizations)
-                                 ? qt(format_presses_log10(odds.expected_crystallizations_log10()))
-                                 : qt(format_presses(crystallizations)));
+    const Crystallizations crystallizations = expected_crystallizations(plan);
+    show_figure(figures.values[1],
+                !reachable ? QStringLiteral("\u221e")
+                           : presses_text(crystallizations.value, crystallizations.log10, true));
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
     const std::vector<double> presses = odds.presses_for_chances(percentiles);
-    const std::array<double, 4>& chances = percentiles;
     for (std::size_t i = 0; i < 3; ++i) {
-        std::u16string text = format_presses(presses[i]);
-        if (std::isinf(presses[i]) && odds.reachable())
-            text = format_presses_log10(odds.expected_presses_log10() +
-                                        std::log10(-std::log1p(-chances[i])));
-        show_figure(figures_[i + 2], qt(text));
+        const double log10 = mean_log10 + std::log10(-std::log1p(-percentiles[i]));
+        show_figure(figures.values[i + 2],
+                    with_money(presses_text(presses[i], log10, reachable),
+                               cost_of(presses[i], price), log10 + std::log10(price), price,
+                               currency));
     }
-    chart_->set_samples(cdf_samples(odds, 161, presses[3]), odds.expected_presses_log10());
-    chart_->setAccessibleName(chart_group_->title());
-    chart_->setAccessibleDescription(
-        odds.reachable() ? QStringLiteral("Half of all climbs end within %1 presses, 9 in 10 "
-                                          "within %2, 99 in 100 within %3")
-                               .arg(figures_[2]->text(), figures_[3]->text(), figures_[4]->text())
-                         : QStringLiteral("The maximum can't be reached"));
-    chart_->setAccessibleDescription(
-        chart_->accessibleDescription() +
-        QStringLiteral(". The purple steps are this session's finished climbs: the share done "
-                       "within K presses"));
 }
 
 void OddsWindow::show_within()
 {
-    if (!odds_)
-        return;
-    bool ok = false;
-    const double presses = within_presses_->text().toDouble(&ok);
-    show_figure(within_chance_,
-                ok ? qt(format_percent(odds_->chance_within(presses))) : QStringLiteral("\u2013"));
+    const std::optional<std::uint32_t> presses = whole(within_presses_);
+    auto chance = [&](const Setup& setup) {
+        return presses ? qt(format_percent(setup.odds->chance_within(*presses)))
+                       : QStringLiteral("\u2013");
+    };
+    show_figure(a_figures_.within, chance(a_));
+    const QString caption = QStringLiteral("Within %1 presses:").arg(
+        presses ? QString::number(*presses) : QStringLiteral("K"));
+    b_figures_.within_caption->setText(caption);
+    b_figures_.within->setProperty("figure", QStringLiteral("B's chance ") + caption.chopped(1).toLower());
+    show_figure(b_figures_.within, chance(b_));
+}
+
+void OddsWindow::show_budget()
+{
+    const std::optional<double> budget = decimal_number(budget_);
+    auto chance = [&](const Setup& setup) {
+        if (!budget || budget_->text().isEmpty())
+            return QStringLiteral("\u2013");
+        if (!(setup.price > 0))
+            return QStringLiteral("set a price per press");
+        const double presses = presses_in_budget(*budget, setup.price);
+        return qt(format_percent(chance_within_budget(*setup.odds, *budget, setup.price))) +
+               QStringLiteral(" (%1 presses)").arg(qt(format_presses(presses)));
+    };
+    show_figure(a_figures_.budget, chance(a_));
+    show_figure(b_figures_.budget, chance(b_));
+}
+
+void OddsWindow::show_race()
+{
+    const TRace race = korvex::race(*a_.odds, *b_.odds);
+    auto percent = [](double chance) { return qt(format_percent(chance)); };
+    const std::uint16_t a_target = target_level(a_.plan);
+    const std::uint16_t b_target = target_level(b_.plan);
+    const QString first =
+        a_target == b_target
+            ? QStringLiteral("A reaches +%1 first in %2 of cases,").arg(a_target).arg(percent(race.a_first))
+            : QStringLiteral("A (to +%1) gets there first in %2 of cases,")
+                  .arg(a_target)
+                  .arg(percent(race.a_first));
+    const QString second = a_target == b_target
+                               ? QStringLiteral("B in %1,").arg(percent(race.b_first))
+                               : QStringLiteral("B (to +%1) in %2,").arg(b_target).arg(percent(race.b_first));
+    const QString third = QStringLiteral("the same press %1").arg(percent(race.same));
+    race_->setText(first + QLatin1Char('\n') + second + QLatin1Char('\n') + third);
+    race_->setAccessibleName(first + QLatin1Char(' ') + second + QLatin1Char(' ') + third);
+
+    // Where the engine can only bound an answer, the window says so.
+    const bool exact = a_.odds->exact() && b_.odds->exact();
+    const double error = std::max(a_.odds->exact() ? 0.0 : a_.odds->chance_error(),
+                                  b_.odds->exact() ? 0.0 : b_.odds->chance_error());
+    show_figure(exactness_, exact ? QStringLiteral("Every figure is exact.")
+                                  : QStringLiteral("Far-out chances bounded: off by at most %1")
+                                        .arg(qt(format_percent(error))));
+}
+
+void OddsWindow::show_chart()
+{
+    const TPlanOdds& a = *a_.odds;
+    const TPlanOdds& b = *b_.odds;
+    const QString target = QString::number(target_level(a_.plan));
+    chart_group_->setTitle(QStringLiteral("Chance to reach +%1 within K presses").arg(target));
+    // One scale for both: out to the later of the two 99.9th percentiles.
+    const double a_end = a.presses_for_chances(std::span(&percentiles[3], 1))[0];
+    const double b_end = b.presses_for_chances(std::span(&percentiles[3], 1))[0];
+    const double x_max = b.reachable() && b_end < 1e300 ? std::max(a_end, b_end) : a_end;
+    TCdfSamples a_samples = cdf_samples(a, 161, x_max);
+    TCdfSamples b_samples;
+    if (!a_samples.in_means && b.reachable() && !a_samples.x.empty()) {
+        b_samples.x = a_samples.x;
+        b_samples.chance = b.chances_within(a_samples.x);
+    }
+    chart_->set_samples(std::move(a_samples), std::move(b_samples), a.expected_presses_log10());
+    chart_->setAccessibleName(chart_group_->title());
+    const auto& values = a_figures_.values;
+    chart_->set_summary(
+        a.reachable() ? QStringLiteral("Half of all climbs end within %1 presses, 9 in 10 "
+                                       "within %2, 99 in 100 within %3")
+                            .arg(values[2]->text(), values[3]->text(), values[4]->text())
+                      : QStringLiteral("The target can't be reached"));
 }
 
 void OddsWindow::show_luck()
@@ -237,6 +642,7 @@ void OddsWindow::show_luck()
     const bool same_settings = tracker_.params() == odds.params();
     std::optional<CdfChart::Mark> current_mark;
     std::optional<CdfChart::Mark> last_mark;
+    const bool whole_climb = a_is_whole_climb();
     auto mark = [&](double presses, double longer) {
         const double x =
             chart_->in_means() ? presses / std::pow(10.0, odds.expected_presses_log10()) : presses;
@@ -271,19 +677,52 @@ void OddsWindow::show_luck()
     } else {
         show_figure(luck_figures_[2], QStringLiteral("none since the last Reset"));
     }
+    if (!whole_climb) {
+        current_mark.reset();
+        last_mark.reset();
+    }
     chart_->set_marks(current_mark, last_mark);
+}
+
+bool OddsWindow::a_is_whole_climb() const
+{
+    return a_.odds && a_.plan.start == 0 && target_level(a_.plan) == state_.max_enchant &&
+           a_.plan.params == TClimbParams::of(state_);
 }
 
 void OddsWindow::show_session()
 {
     session_panel_->show_session(session_.fairness(), default_random_seed());
-    if (steps_revision_ == session_.revision())
+    const std::pair<std::uint64_t, bool> shown{session_.revision(), a_is_whole_climb()};
+    if (steps_shown_ == shown)
         return;
-    steps_revision_ = session_.revision();
+    steps_shown_ = shown;
     std::vector<QPointF> steps;
-    for (const TSession::TCurvePoint& point : session_.climb_curve())
-        steps.emplace_back(point.presses, point.share);
+    if (shown.second)
+        for (const TSession::TCurvePoint& point : session_.climb_curve())
+            steps.emplace_back(point.presses, point.share);
     chart_->set_session(std::move(steps));
+}
+
+void OddsWindow::StoreBClick()
+{
+    // The settings window's own rules: its fields filled from the state,
+    // B's rate and safe level typed over them, then its OK.
+    TSettingsEditor editor(state_);
+    editor.FormShow();
+    editor.set_text(TSettingsEditor::Field::Edit2, b_rate_->text().toStdU16String());
+    editor.set_text(TSettingsEditor::Field::Edit3, b_safe_->text().toStdU16String());
+    const TSettingsEditor::TOkResult result = editor.Btn_OKClick();
+    if (!result.stored) {
+        QWidget* field = focusWidget();
+        message_box_.show(this, qt(result.message));
+        raise();
+        activateWindow();
+        if (field)
+            field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Q_EMIT settingsStored();
 }
 
 } // namespace ui

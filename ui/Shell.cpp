@@ -34,11 +34,8 @@ AppShell::AppShell(TRandom& random, std::function<void()> restart_random)
         press_recorded(before, after);
     });
     QObject::connect(form1_.get(), &TForm1::pressesMade, form1_.get(), [this] { refresh_odds(); });
-    QObject::connect(form3_, &TForm3::settingsStored, form1_.get(), [this] {
-        climbs_->settings_stored(form1_->state());
-        session_->settings_stored(form1_->state());
-        refresh_odds();
-    });
+    QObject::connect(form3_, &TForm3::settingsStored, form1_.get(),
+                     [this] { settings_stored(); });
     QObject::connect(form2_, &TForm2::countersReset, form1_.get(), [this] {
         climbs_->reset();
         session_->reset();
@@ -69,6 +66,9 @@ void AppShell::Action_OddsExecute()
                          [this] { Action_ExportClimbsExecute(odds_window_); });
         QObject::connect(odds_window_, &ui::OddsWindow::autoRunRequested, odds_window_,
                          [this] { Action_AutoRunExecute(); });
+        // B stored from the odds window is stored settings like any other.
+        QObject::connect(odds_window_, &ui::OddsWindow::settingsStored, odds_window_,
+                         [this] { settings_stored(); });
     }
     odds_window_->present();
 }
@@ -101,6 +101,13 @@ void AppShell::Action_ExportClimbsExecute(QWidget* parent)
 {
     ui::export_climbs(parent ? parent : form1_.get(), *climbs_, form1_->save_dialog(),
                       form1_->message_box());
+}
+
+void AppShell::settings_stored()
+{
+    climbs_->settings_stored(form1_->state());
+    session_->settings_stored(form1_->state());
+    refresh_odds();
 }
 
 void AppShell::refresh_odds()

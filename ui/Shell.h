@@ -79,6 +79,9 @@ private:
     // Every press, by hand or by auto-run, right after it: what the shell
     // keeps over the presses follows here, in the same few steps for each.
     void press_recorded(std::uint16_t level_before, const TEnchantState& after);
+    // What follows stored settings, from the settings window or the odds
+    // window's "Store B as settings".
+    void settings_stored();
     void refresh_odds();
 };
 

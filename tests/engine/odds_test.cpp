@@ -3,6 +3,7 @@
 // recurrence or the tail the engine uses.
 
 #include "engine/odds.h"
+#include "level_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -26,83 +27,15 @@ TEnchantState settings(int rate, int safe, int max)
     return state;
 }
 
-// P(T <= k) and P(T > k) for k = 0 .. presses, in long double: the chance
-// of every level after each press, with a climb's end kept apart. The
-// chance of going on is the sum of what stands below the maximum, so it
-// keeps its relative precision where it is small.
-struct Reference {
-    std::vector<long double> within, longer;
-};
-
+// The references from +0 to the maximum.
 Reference level_walk(int rate, int safe, int max, int presses)
 {
-    const long double p = rate / 100.0L;
-    std::vector<long double> at(static_cast<std::size_t>(max) + 1, 0.0L);
-    at[0] = 1;
-    Reference out;
-    out.within.push_back(max == 0 ? 1.0L : 0.0L);
-    out.longer.push_back(max == 0 ? 0.0L : 1.0L);
-    long double done = out.within.front();
-    for (int k = 1; k <= presses; ++k) {
-        std::vector<long double> next(at.size(), 0.0L);
-        for (int level = 0; level < max; ++level) {
-            const long double win = level < safe ? 1.0L : p;
-            next[static_cast<std::size_t>(level) + 1] += at[static_cast<std::size_t>(level)] * win;
-            next[0] += at[static_cast<std::size_t>(level)] * (1 - win);
-        }
-        long double going_on = 0;
-        if (max > 0) {
-            done += next[static_cast<std::size_t>(max)];
-            next[static_cast<std::size_t>(max)] = 0;
-            for (long double mass : next)
-                going_on += mass;
-        }
-        at = next;
-        out.within.push_back(done);
-        out.longer.push_back(going_on);
-    }
-    return out;
+    return korvex::level_walk(rate, safe, max, max, 0, presses);
 }
 
-// P(T > k) far out: the chain of levels below the maximum raised to the k-th
-// power by squaring, in long double. All its entries are positive, so
-// nothing cancels and a small chance keeps its relative precision.
 long double chain_longer(int rate, int safe, int max, double presses)
 {
-    using Matrix = std::vector<std::vector<long double>>;
-    const auto size = static_cast<std::size_t>(max);
-    const long double p = rate / 100.0L;
-    Matrix step(size, std::vector<long double>(size, 0.0L));
-    for (std::size_t level = 0; level < size; ++level) {
-        const long double win = static_cast<int>(level) < safe ? 1.0L : p;
-        if (level + 1 < size)
-            step[level][level + 1] += win;
-        step[level][0] += 1 - win;
-    }
-    auto times = [&](const Matrix& a, const Matrix& b) {
-        Matrix c(size, std::vector<long double>(size, 0.0L));
-        for (std::size_t i = 0; i < size; ++i)
-            for (std::size_t k = 0; k < size; ++k)
-                for (std::size_t j = 0; j < size; ++j)
-                    c[i][j] += a[i][k] * b[k][j];
-        return c;
-    };
-    std::vector<long double> row(size, 0.0L); // the chances after the presses so far
-    row[0] = 1;
-    auto k = static_cast<std::uint64_t>(presses);
-    for (Matrix power = step; k > 0; k >>= 1, power = times(power, power)) {
-        if (k & 1) {
-            std::vector<long double> next(size, 0.0L);
-            for (std::size_t i = 0; i < size; ++i)
-                for (std::size_t j = 0; j < size; ++j)
-                    next[j] += row[i] * power[i][j];
-            row = next;
-        }
-    }
-    long double sum = 0;
-    for (long double mass : row)
-        sum += mass;
-    return sum;
+    return korvex::chain_longer(rate, safe, max, 0, presses);
 }
 
 struct Settings {
@@ -153,15 +86,13 @@ TEST_P(AgainstLevelWalk, TheTailTakesOverWhereTheWalkStops)
     constexpr int presses = 3000;
     const std::vector<long double> within = level_walk(rate, safe, max, presses).within;
     const TClimbOdds odds(TClimbParams::of(settings(rate, safe, max)), 200);
-    // Off by at most half a cycle's success where the staircase outlasts it.
-    const double q = std::pow(rate / 100.0, max - safe);
-    const double tolerance = odds.tail_settled() ? 1e-9 : q / 2 + 1e-9;
+    // Where the staircase outlasts the walk too: counted attempt by attempt.
     for (int k = 0; k <= presses; k += 7)
-        ASSERT_NEAR(odds.chance_within(k), within[static_cast<std::size_t>(k)], tolerance) << k;
+        ASSERT_NEAR(odds.chance_within(k), within[static_cast<std::size_t>(k)], 1e-12) << k;
     for (double chance : {0.5, 0.9, 0.99, 0.999999}) {
         const auto first =
             std::find_if(within.begin(), within.end(), [&](long double w) { return w >= chance; });
-        if (first != within.end() && odds.tail_settled()) {
+        if (first != within.end()) {
             EXPECT_EQ(odds.presses_for_chance(chance), first - within.begin()) << chance;
         }
     }

@@ -1,12 +1,16 @@
 // The odds window through the real widgets: opened by its shortcut and from
 // the log's context menu, its figures for stored settings, the number of
-// presses typed, and the luck of the climb as Enchant is pressed.
+// presses typed, the luck of the climb as Enchant is pressed, and the
+// planner: target, start, price, budget and setup B typed by keys, read
+// against the engine's own answers, and B stored as the settings.
 
 #include "support/layout.h"
 #include "support/shell_flow.h"
+#include "engine/settings_editor.h"
 #include "ui/Shell.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +19,9 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cctype>
+#include <cmath>
 
 namespace {
 
@@ -28,6 +35,25 @@ class Odds : public QObject, tests::ShellFlow {
     QAbstractScrollArea* log() { return control<QAbstractScrollArea>(form1(), "RichEdit1"); }
     void press() { QTest::keyClick(log(), Qt::Key_Space); }
     QString text(const char* label) { return control<QLabel>(*shell->odds_window(), label)->text(); }
+    ui::OddsWindow& odds_window() { return *shell->odds_window(); }
+    // Keys reach the window's shortcuts once Qt counts it as active.
+    void activate_odds()
+    {
+        odds_window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&odds_window()));
+        QTRY_COMPARE(QApplication::activeWindow(), &odds_window());
+    }
+
+    // Alt+letter moves to the field its caption names; the text is typed
+    // over what it holds.
+    void type_by_key(Qt::Key key, const char* field, const QString& text)
+    {
+        QTest::keyClick(&odds_window(), key, Qt::AltModifier);
+        auto* edit = control<QLineEdit>(odds_window(), field);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
 
 private Q_SLOTS:
     void init()
@@ -102,21 +128,21 @@ private Q_SLOTS:
     {
         store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
         open_odds();
-        QCOMPARE(text("expectedPresses"), QStringLiteral("41.6"));
+        QTRY_COMPARE(text("expectedPresses"), QStringLiteral("41.6"));
         QCOMPARE(control<QLabel>(*shell->odds_window(), "expectedPresses")->accessibleName(),
                  QStringLiteral("Expected presses: 41.6"));
-        QCOMPARE(text("median"), QStringLiteral("30"));
-        QCOMPARE(text("percentile90"), QStringLiteral("89"));
-        QCOMPARE(text("percentile99"), QStringLiteral("173"));
+        QTRY_COMPARE(text("median"), QStringLiteral("30"));
+        QTRY_COMPARE(text("percentile90"), QStringLiteral("89"));
+        QTRY_COMPARE(text("percentile99"), QStringLiteral("173"));
         type(control<QLineEdit>(*shell->odds_window(), "withinPresses"), QStringLiteral("20"));
-        QCOMPARE(text("withinChance"), QStringLiteral("34.34 %"));
+        QTRY_COMPARE(text("withinChance"), QStringLiteral("34.34 %"));
 
         // A change stored while the window is open shows at once.
         store_settings(QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("8"));
-        QCOMPARE(text("expectedPresses"), QStringLiteral("never"));
-        QCOMPARE(text("withinChance"), QStringLiteral("0 %"));
+        QTRY_COMPARE(text("expectedPresses"), QStringLiteral("never"));
+        QTRY_COMPARE(text("withinChance"), QStringLiteral("0 %"));
         store_settings(QStringLiteral("90"), QStringLiteral("0"), QStringLiteral("65535"));
-        QVERIFY(text("expectedPresses").startsWith(QStringLiteral("≈ ")));
+        QTRY_VERIFY(text("expectedPresses").startsWith(QStringLiteral("≈ ")));
         QVERIFY(text("expectedPresses").endsWith(QStringLiteral(" × 10^2999")));
 
         // The longest figures still fit their labels, and every control its
@@ -128,29 +154,194 @@ private Q_SLOTS:
     {
         store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
         open_odds();
-        QCOMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
+        QTRY_COMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
         press();
-        QCOMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
-        QCOMPARE(text("longerChance"), QStringLiteral("100 %"));
-        QCOMPARE(text("lastClimb"), QStringLiteral("none since the last Reset"));
+        QTRY_COMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
+        QTRY_COMPARE(text("longerChance"), QStringLiteral("100 %"));
+        QTRY_COMPARE(text("lastClimb"), QStringLiteral("none since the last Reset"));
 
         // Two more safe presses, five risky successes: the maximum in 8.
         random.script({0, 0, 0, 0, 0});
         for (int i = 0; i < 7; ++i)
             press();
-        QCOMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
+        QTRY_COMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
         // P(T > 8) = 1 - 0.67^5
-        QCOMPARE(text("lastClimb"), QStringLiteral("8 presses,\nluckier than 86.50 % of climbs"));
+        QTRY_COMPARE(text("lastClimb"), QStringLiteral("8 presses,\nluckier than 86.50 % of climbs"));
 
         press(); // at the maximum: back to +0, part of no climb
-        QCOMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
+        QTRY_COMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
         press();
-        QCOMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
+        QTRY_COMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
 
         click(form1(), "Btn_Status");
         click(shell->form2(), "SpeedButton1"); // Reset
-        QCOMPARE(text("lastClimb"), QStringLiteral("none since the last Reset"));
-        QCOMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
+        QTRY_COMPARE(text("lastClimb"), QStringLiteral("none since the last Reset"));
+        QTRY_COMPARE(text("thisClimb"), QStringLiteral("1 press so far"));
+    }
+
+    // R 67, S 3, M 8 stored; A to +6 from +2 at 2.5 gold a press with a
+    // budget of 100, B at 50 %, safe 2, to +7, 3 a press. Every figure is
+    // the engine's answer for those plans, written as the window writes it.
+    void plannerByKeys()
+    {
+        store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
+        open_odds();
+        ui::OddsWindow& window = odds_window();
+        activate_odds();
+
+        type_by_key(Qt::Key_T, "targetLevel", QStringLiteral("6"));
+        type_by_key(Qt::Key_M, "startLevel", QStringLiteral("2"));
+        QVERIFY(!control<QCheckBox>(window, "startFollows")->isChecked());
+        type_by_key(Qt::Key_P, "price", QStringLiteral("2.5"));
+        type_by_key(Qt::Key_U, "currency", QStringLiteral("gold"));
+        type_by_key(Qt::Key_B, "budget", QStringLiteral("100"));
+        type_by_key(Qt::Key_W, "withinPresses", QStringLiteral("20"));
+        type_by_key(Qt::Key_R, "bRate", QStringLiteral("50"));
+        type_by_key(Qt::Key_S, "bSafe", QStringLiteral("2"));
+        type_by_key(Qt::Key_O, "bTarget", QStringLiteral("7"));
+        type_by_key(Qt::Key_I, "bPrice", QStringLiteral("3"));
+
+        const TClimbPlan a{{67, 3, 8}, 6, 2};
+        const TClimbPlan b{{50, 2, 8}, 7, 2};
+        auto qt = [](const std::u16string& text) { return QString::fromStdU16String(text); };
+        auto money = [&](double presses, double price) {
+            return qt(format_presses(presses)) + QStringLiteral(" presses · ") +
+                   qt(format_presses(presses * price)) + QStringLiteral(" gold");
+        };
+        struct Setup {
+            const char* prefix;
+            TClimbPlan plan;
+            double price;
+        };
+        for (const Setup& setup : {Setup{"", a, 2.5}, Setup{"b", b, 3}}) {
+            auto name = [&](const char* figure) {
+                QByteArray object(setup.prefix);
+                if (object.isEmpty())
+                    return QByteArray(figure);
+                return object + char(std::toupper(figure[0])) + (figure + 1);
+            };
+            auto figure = [&](const char* label) { return text(name(label).constData()); };
+            const TClimbPlan& plan = setup.plan;
+            QTRY_COMPARE(figure("expectedPresses"), money(expected_presses(plan), setup.price));
+            QTRY_COMPARE(figure("median"), money(presses_for_chance(plan, 0.5), setup.price));
+            QTRY_COMPARE(figure("percentile90"), money(presses_for_chance(plan, 0.9), setup.price));
+            QTRY_COMPARE(figure("percentile99"), money(presses_for_chance(plan, 0.99), setup.price));
+            QTRY_COMPARE(figure("withinChance"), qt(format_percent(chance_within(plan, 20))));
+            const double bought = std::floor(100 / setup.price);
+            QTRY_COMPARE(figure("budgetChance"),
+                     qt(format_percent(chance_within(plan, bought))) +
+                         QStringLiteral(" (%1 presses)").arg(bought));
+        }
+        QTRY_COMPARE(control<QGroupBox>(window, "oddsGroup")->title(),
+                 QStringLiteral("Odds to +6 from +2"));
+        QTRY_COMPARE(control<QGroupBox>(window, "bOddsGroup")->title(),
+                 QStringLiteral("B: odds to +7 from +2"));
+        const TRace race = korvex::race(a, b);
+        QTRY_COMPARE(control<QLabel>(window, "race")->accessibleName(),
+                 QStringLiteral("A (to +6) gets there first in %1 of cases, B (to +7) in %2, "
+                                "the same press %3")
+                     .arg(qt(format_percent(race.a_first)), qt(format_percent(race.b_first)),
+                          qt(format_percent(race.same))));
+
+        // The chart by keys: Tab reaches it from B's price, the arrows pick a
+        // K, and the window and a screen reader read both chances there.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* chart = control<QWidget>(window, "chart");
+        QTRY_COMPARE(QApplication::focusWidget(), chart);
+        QTest::keyClick(chart, Qt::Key_Home);
+        QTest::keyClick(chart, Qt::Key_Right);
+        QTest::keyClick(chart, Qt::Key_Right);
+        const QString reading = text("chartReadout");
+        QCOMPARE(chart->accessibleDescription(), reading);
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^within (\\d+) presses?: A (.+) · B (.+)$"))
+                .match(reading);
+        QVERIFY2(match.hasMatch(), qPrintable(reading));
+        const double k = match.captured(1).toDouble();
+        QVERIFY(k > 0);
+        QCOMPARE(match.captured(2), qt(format_percent(chance_within(a, k))));
+        QCOMPARE(match.captured(3), qt(format_percent(chance_within(b, k))));
+        QTest::keyClick(chart, Qt::Key_End);
+        QVERIFY(text("chartReadout") != reading);
+
+        // The mouse reads the same way.
+        QTest::mouseMove(chart, QPoint(chart->width() / 3, chart->height() / 2));
+        QTRY_VERIFY(text("chartReadout").startsWith(QStringLiteral("within ")));
+
+        tests::check_layout(window);
+    }
+
+    // The start level follows the item until a level is typed, and again
+    // once "follows the item" is checked.
+    void startFollowsTheItem()
+    {
+        store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
+        open_odds();
+        auto* start = control<QLineEdit>(odds_window(), "startLevel");
+        QCOMPARE(start->text(), QStringLiteral("0"));
+        press();
+        press(); // two safe presses: the item at +2
+        QCOMPARE(start->text(), QStringLiteral("2"));
+        QTRY_COMPARE(control<QGroupBox>(odds_window(), "oddsGroup")->title(),
+                 QStringLiteral("Odds to +8 from +2"));
+        QTRY_COMPARE(text("expectedPresses"),
+                 QString::fromStdU16String(format_presses(expected_presses(TClimbPlan{{67, 3, 8}, 8, 2}))));
+
+        activate_odds();
+        type_by_key(Qt::Key_M, "startLevel", QStringLiteral("0"));
+        press(); // +3, where the item stays put in the plan
+        QCOMPARE(start->text(), QStringLiteral("0"));
+        QTRY_COMPARE(text("expectedPresses"), QStringLiteral("41.6"));
+
+        activate_odds();
+        QTest::keyClick(&odds_window(), Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(control<QCheckBox>(odds_window(), "startFollows")->isChecked());
+        QCOMPARE(start->text(), QStringLiteral("3"));
+    }
+
+    // "Store B as settings" runs the settings window's rules: a safe level
+    // above the maximum gets its refusal box and stores nothing; a valid B
+    // becomes the settings, and A's figures with it.
+    void storeB_data()
+    {
+        QTest::addColumn<QString>("safe");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("accepted") << QStringLiteral("2") << true;
+        QTest::newRow("refused") << QStringLiteral("9") << false;
+    }
+    void storeB()
+    {
+        QFETCH(QString, safe);
+        QFETCH(bool, stored);
+        store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("8"));
+        open_odds();
+        ui::OddsWindow& window = odds_window();
+        QStringList boxes;
+        window.message_box().set_handler(
+            [&](QWidget*, const QString&, const QString& text) { boxes << text; });
+        press(); // a count that storing sets back to zero
+        type(control<QLineEdit>(window, "bRate"), QStringLiteral("50"));
+        type(control<QLineEdit>(window, "bSafe"), safe);
+
+        activate_odds();
+        QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+        const TEnchantState& state = form1().state();
+        if (stored) {
+            QVERIFY(boxes.isEmpty());
+            QCOMPARE(int(state.enchant_rate), 50);
+            QCOMPARE(int(state.safe_enchant), 2);
+            QCOMPARE(state.total_count, std::uint64_t{0});
+            QCOMPARE(shell->climbs().params(), TClimbParams::of(state));
+            // A is now what B was.
+            QTRY_COMPARE(text("expectedPresses"), text("bExpectedPresses"));
+        } else {
+            QCOMPARE(boxes, QStringList{QString::fromStdU16String(
+                                std::u16string(TSettingsEditor::refusal_message))});
+            QCOMPARE(int(state.enchant_rate), 67);
+            QCOMPARE(int(state.safe_enchant), 3);
+            QCOMPARE(state.total_count, std::uint64_t{1});
+        }
     }
 };
 

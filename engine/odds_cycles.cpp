@@ -1,0 +1,362 @@
+#include "engine/odds_cycles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <limits>
+#include <tuple>
+
+namespace korvex::detail {
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double pi = 3.14159265358979323846;
+// Contributions below this share of the answer are left out.
+constexpr double negligible = 1e-18;
+// A band wider than this many attempts is no staircase any more.
+constexpr int max_band = 4096;
+
+// e^w - 1 without losing the small values near w = 0.
+Complex expm1(Complex w)
+{
+    const double half = std::sin(0.5 * w.imag());
+    return {std::expm1(w.real()) * std::cos(w.imag()) - 2 * half * half,
+            std::exp(w.real()) * std::sin(w.imag())};
+}
+
+// ln(1 + v), precise for small v too.
+Complex log1p(Complex v)
+{
+    if (std::abs(v) < 1e-3)
+        return v * (1.0 - v * (0.5 - v * (1.0 / 3 - v * 0.25)));
+    return std::log(1.0 + v);
+}
+
+// ln(e^w - 1) on some branch: the sums below take it times whole numbers,
+// and exponentiate, so any branch gives the same.
+Complex log_expm1(Complex w)
+{
+    if (w.real() > 0.5)
+        return w + log1p(-std::exp(-w));
+    if (w.real() < -0.5)
+        return Complex(0, pi) + log1p(-std::exp(w));
+    return std::log(expm1(w));
+}
+
+// 1 / (1 - e^-w) for real w, with its derivative.
+double h(double w)
+{
+    return -1 / std::expm1(-w);
+}
+double h_prime(double w)
+{
+    const double e = std::expm1(-w);
+    return -std::exp(-w) / (e * e);
+}
+
+// The number of successes before a failure, on 0 .. k-1 (chances in the
+// ratio p), through its generating function at z = e^u.
+struct Truncated {
+    double log_p;
+    double k;
+    double log_scale; // ln[(1-p) / (1-p^k)]
+
+    Truncated(double p, double steps)
+        : log_p(std::log(p)), k(steps),
+          log_scale(std::log1p(-p) - std::log1p(-std::exp(steps * std::log(p))))
+    {}
+
+    Complex log_g(Complex u) const
+    {
+        const Complex lambda = log_p + u;
+        if (std::abs(lambda) < 1e-300)
+            return std::log(k) + log_scale;
+        return log_scale + log_expm1(k * lambda) - log_expm1(lambda);
+    }
+    // ln G on the real axis, its first two derivatives in u.
+    double log_g(double s) const { return log_g(Complex(s, 0)).real(); }
+    double mean(double s) const
+    {
+        const double lambda = log_p + s;
+        if (std::fabs(lambda) * k < 1e-4)
+            return (k - 1) / 2 + lambda * (k * k - 1) / 12;
+        return k * h(k * lambda) - h(lambda);
+    }
+    double variance(double s) const
+    {
+        const double lambda = log_p + s;
+        if (std::fabs(lambda) * k < 1e-4)
+            return (k * k - 1) / 12;
+        return k * k * h_prime(k * lambda) - h_prime(lambda);
+    }
+    // A bound on ln|G(e^(s + i theta))| that never rises with |theta|:
+    // |1 - (pz)^k| <= 1 + (pa)^k over |1 - pz|, and G(a) itself.
+    double log_envelope(double s, double theta, double at_zero) const
+    {
+        const double log_pa = log_p + s;
+        const double spread = std::expm1(log_pa);
+        const double sine = std::sin(0.5 * theta);
+        const double denominator =
+            0.5 * std::log(spread * spread + 4 * std::exp(log_pa) * sine * sine);
+        const double numerator = k * log_pa > 0 ? k * log_pa + std::log1p(std::exp(-k * log_pa))
+                                                : std::log1p(std::exp(k * log_pa));
+        return std::min(at_zero, log_scale + numerator - denominator);
+    }
+};
+
+} // namespace
+
+std::pair<double, double> CycleSum::bump(double g, double x) const
+{
+    x = std::floor(x);
+    const double top = (first - 1) + g * (risky - 1); // the most successes
+    if (x < 0)
+        return {0.0, 1.0};
+    if (x >= top)
+        return {1.0, 0.0};
+    const Truncated head(p, first), cycle(p, risky);
+    // The ends in closed form: no success at all, all but the last one.
+    if (x == 0) {
+        const double at = head.log_scale + g * cycle.log_scale;
+        return {std::exp(at), -std::expm1(at)};
+    }
+    if (x == top - 1) {
+        const double at = head.log_scale + (first - 1) * head.log_p +
+                          g * (cycle.log_scale + (risky - 1) * cycle.log_p);
+        return {-std::expm1(at), std::exp(at)};
+    }
+
+    // The chance below x is the contour integral of G(z) z^-x / (1 - z)
+    // around 0 inside |z| = 1, the chance above it that of G(z) z^-x /
+    // (z - 1) outside: z = e^(s + i theta), s through the saddle point of
+    // the integrand on the real axis, on the side of the smaller chance.
+    const double mean = head.mean(0) + g * cycle.mean(0);
+    const double variance = head.variance(0) + g * cycle.variance(0);
+    const bool below = x < mean; // then the chance below x is the smaller
+    auto slope = [&](double s) {
+        return head.mean(s) + g * cycle.mean(s) - x + 1 / std::expm1(-s);
+    };
+    auto curvature = [&](double s) {
+        const double e = std::expm1(-s);
+        return head.variance(s) + g * cycle.variance(s) + std::exp(-s) / (e * e);
+    };
+    // slope rises with s on each side of 0, from below 0 to above it.
+    const double first_guess = (x + (below ? 0.5 : -0.5) - mean) / variance;
+    const double width = 1 / std::sqrt(variance);
+    double lo, hi, s;
+    if (below) {
+        hi = 0;
+        lo = std::min(first_guess, -width);
+        while (slope(lo) >= 0 && lo > -1e6)
+            lo *= 2;
+        s = lo;
+    } else {
+        lo = 0;
+        hi = std::max(first_guess, width);
+        while (slope(hi) <= 0 && hi < 1e6)
+            hi *= 2;
+        s = hi;
+    }
+    for (int i = 0; i < 200; ++i) {
+        const double f = slope(s);
+        (f < 0 ? lo : hi) = s;
+        double next = s - f / curvature(s);
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        const bool done = std::fabs(next - s) <= 1e-12 * std::fabs(s);
+        s = next;
+        if (done || hi - lo <= 1e-15 * std::fabs(s))
+            break;
+    }
+
+    auto boundary = [&](Complex u) { // ln(1 - e^u) below, ln(e^u - 1) above
+        return below ? log1p(-std::exp(u)) : log_expm1(u);
+    };
+    auto phi = [&](Complex u) {
+        return head.log_g(u) + g * cycle.log_g(u) - x * u - boundary(u);
+    };
+    const double peak = phi(Complex(s, 0)).real();
+    const double log_estimate = peak - 0.5 * std::log(2 * pi * curvature(s));
+
+    // Points on the circle: the trapezoid sum is the integral plus the
+    // chances L, 2L, ... further out times e^(-|s| L); each must be far
+    // below the answer. Out to the far side the bound is Chernoff's at a
+    // steeper tilt t (or the end of the support).
+    const double same_side = (39 - log_estimate) / std::fabs(s);
+    double far_side = below ? x + 1 : top - x;
+    for (double steeper : {1.5, 2.0, 3.0}) {
+        const double t = steeper * s;
+        const double chernoff = below ? head.log_g(t) + g * cycle.log_g(t) - t * x
+                                      : head.log_g(t) + g * cycle.log_g(t) - t * (x + 1);
+        const double needed = (chernoff - log_estimate + 39) / std::fabs(t - s);
+        if (needed >= 0)
+            far_side = std::min(far_side, needed);
+    }
+    double points = std::ceil(0.5 * std::max({same_side, far_side, 16.0}));
+    if (!(points < 1e12))
+        return {nan, nan};
+    const double step = pi / points; // 2 pi / L, L = 2 points
+
+    // The sum from theta = 0 outwards, both signs at once (they are
+    // conjugate), until what is left is bounded below the answer's share.
+    // Each factor of the integrand over its value at theta = 0, turned
+    // point by point; near the poles of its parts (1 - p z, 1 - z close to
+    // 0) from the exact forms instead.
+    const double log_head_zero = head.log_g(s), log_cycle_zero = cycle.log_g(s);
+    const double a = std::exp(s), spread = std::expm1(s);
+    auto log_bound = [&](double theta) {
+        const double sine = std::sin(0.5 * theta);
+        return head.log_envelope(s, theta, log_head_zero) +
+               g * cycle.log_envelope(s, theta, log_cycle_zero) - x * s -
+               0.5 * std::log(spread * spread + 4 * a * sine * sine) - peak;
+    };
+    // e^(i m theta_k) for whole m, turned one step at a time from a step
+    // whose angle is reduced exactly (m pi / points modulo 2 pi).
+    auto turn = [&](double m) { return std::polar(1.0, std::fmod(m, 2 * points) * step); };
+    // 1 - c e^(i m theta) from c's own 1 - c and the sines of the angle,
+    // so that it keeps its precision however close to 0 it comes.
+    auto gap = [](double one_minus_c, double c, double half_sine, double sine) {
+        return Complex(one_minus_c + 2 * c * half_sine * half_sine, -c * sine);
+    };
+    struct Factor {
+        double k, pa, gap_a, pa_k, gap_a_k, scale; // scale: G(a) over its 1/(1 - ...) form
+        Complex w_k, step_k;
+    };
+    auto factor = [&](const Truncated& part) {
+        const double log_pa = part.log_p + s;
+        Factor f{part.k, std::exp(log_pa), -std::expm1(log_pa), std::exp(part.k * log_pa),
+                 -std::expm1(part.k * log_pa), 0, 0, turn(part.k)};
+        f.scale = f.gap_a == 0 ? 1 / part.k : f.gap_a / f.gap_a_k;
+        f.w_k = f.pa_k;
+        return f;
+    };
+    Factor factors[] = {factor(head), factor(cycle)};
+    // G(z) / G(a) for one factor, turned on to theta.
+    auto ratio = [&](Factor& f, double theta, Complex below_one) {
+        f.w_k *= f.step_k;
+        const Complex below_w = Complex(f.gap_a, 0) + f.pa * below_one;
+        Complex below_k = 1.0 - f.w_k;
+        if (std::norm(below_k) < 1.0 / 256) {
+            const double angle = std::fmod(f.k * theta, 2 * pi);
+            below_k = gap(f.gap_a_k, f.pa_k, std::sin(0.5 * angle), std::sin(angle));
+        }
+        return below_k / below_w * f.scale;
+    };
+    Complex x_phase = 1;
+    const Complex x_step = turn(-std::fmod(x, 2 * points));
+    double total = 1;
+    for (double k = 1; k <= points; ++k) {
+        const double theta = k * step;
+        x_phase *= x_step;
+        const double half_sine = std::sin(0.5 * theta);
+        const double half_cosine = std::cos(0.5 * theta);
+        const Complex below_one = gap(0, 1, half_sine, 2 * half_sine * half_cosine); // 1 - e^(i theta)
+        const Complex head_ratio = ratio(factors[0], theta, below_one);
+        const Complex cycle_ratio = ratio(factors[1], theta, below_one);
+        const Complex edge = -spread / (Complex(-spread, 0) + a * below_one); // (1 - a) / (1 - z)
+        const Complex cycles = g == 0 ? Complex(1) : std::exp(g * std::log(cycle_ratio));
+        const double term = (head_ratio * cycles * x_phase * edge).real();
+        total += k == points ? term : 2 * term;
+        if (static_cast<std::int64_t>(k) % 4 == 0 &&
+            std::exp(log_bound(theta)) * 2 * (points - k) <= negligible * std::fabs(total))
+            break;
+    }
+    const double value = std::clamp(std::exp(peak) * total / (2 * points), 0.0, 1.0);
+    return below ? std::pair{value, 1 - value} : std::pair{1 - value, value};
+}
+
+double CycleSum::spread_at(double presses) const
+{
+    const Truncated head(p, first), cycle(p, risky);
+    const double centre = std::max(0.0, (presses - lead - 1 - (safe + risky) - head.mean(0)) /
+                                            (safe + 1 + cycle.mean(0)));
+    return std::sqrt(head.variance(0) + centre * cycle.variance(0));
+}
+
+bool CycleSum::stairs_at(double presses) const
+{
+    // Where one bump spans several periods the staircase is gone (its
+    // first wave is below e^-120 of the smooth middle): no sum of bumps.
+    return spread_at(presses) <= 2.5 * (safe + 1);
+}
+
+std::pair<double, double> CycleSum::within_longer(double presses) const
+{
+    const double k = std::floor(presses);
+    if (!(k >= 0))
+        return std::isnan(k) ? std::pair{nan, nan} : std::pair{0.0, 1.0};
+    const double target = safe + risky;
+    const double straight = lead + first;
+    const double log_p = std::log(p);
+    const double fail_first = -std::expm1(first * log_p);
+    double within = k >= straight ? pass : 0.0;
+    double longer = k >= straight ? 0.0 : pass;
+    const double w = k - lead - 1 - target; // left to the failures' cycles
+    if (w < 0)
+        return {within, longer + fail_first};
+    if (k == inf)
+        return {1.0, 0.0};
+
+    const double q = std::exp(risky * log_p);
+    const double log_keep = std::log1p(-q); // ln(1 - q)
+    const Truncated head(p, first), cycle(p, risky);
+    const double cycle_mean = cycle.mean(0);
+    const double period = safe + 1;
+    const double centre =
+        std::max(0.0, std::floor((w - head.mean(0)) / (period + cycle_mean)));
+    // So many attempts in that even the chance of failing that often is
+    // below the smallest double: the plan has surely finished.
+    if ((centre - 64) * log_keep < -750)
+        return {within + fail_first, longer};
+    if (!stairs_at(k))
+        return {nan, nan};
+
+    double band_within = 0, band_longer = 0;
+    int terms = 0;
+    // Adds attempt count g's share; false where it can't be had.
+    double f = 0, r = 0;
+    auto add = [&](double g) {
+        std::tie(f, r) = bump(g, w - g * period);
+        if (std::isnan(f) || ++terms > max_band)
+            return false;
+        const double weight = q * std::exp(g * log_keep);
+        band_within += weight * f;
+        band_longer += weight * r;
+        return true;
+    };
+    // Upwards: more failures, each bump further below its share.
+    for (double g = centre;; ++g) {
+        if (w - g * period < 0) {
+            band_longer += std::exp(g * log_keep);
+            break;
+        }
+        if (!add(g))
+            return {nan, nan};
+        const double rest = std::exp((g + 1) * log_keep);
+        if (f * rest <= negligible * band_within) {
+            band_longer += rest;
+            break;
+        }
+    }
+    // Downwards: fewer failures, each bump further within.
+    double lowest = centre; // every g below counts whole
+    for (double g = centre - 1; g >= 0; --g) {
+        if (w - g * period >= (first - 1) + g * (risky - 1))
+            break;
+        if (!add(g))
+            return {nan, nan};
+        lowest = g;
+        if (r * -std::expm1(g * log_keep) <= negligible * band_longer)
+            break;
+    }
+    const double whole = -std::expm1(lowest * log_keep);
+    within += fail_first * (whole + band_within);
+    longer += fail_first * band_longer;
+    return {within, longer};
+}
+
+} // namespace korvex::detail

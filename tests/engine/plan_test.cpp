@@ -1,0 +1,270 @@
+// Plans (any target, any start, prices, two plans raced) against an
+// independent computation: a forward walk over the item's level, press by
+// press, from the start level, in long double; the race against a plain
+// double sum over both distributions.
+
+#include "engine/odds.h"
+#include "level_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+TClimbPlan plan(int rate, int safe, int max, int target = 0, int start = 0)
+{
+    return {{static_cast<std::uint8_t>(rate), static_cast<std::uint16_t>(safe),
+             static_cast<std::uint16_t>(max)},
+            static_cast<std::uint16_t>(target),
+            static_cast<std::uint16_t>(start)};
+}
+
+struct Settings {
+    int rate, safe, max;
+};
+
+void PrintTo(const Settings& s, std::ostream* os)
+{
+    *os << "R" << s.rate << " S" << s.safe << " M" << s.max;
+}
+
+class PlanAgainstLevelWalk : public testing::TestWithParam<Settings> {};
+
+// Every target and every start: the curve, the percentiles and the mean.
+TEST_P(PlanAgainstLevelWalk, EveryTargetAndStart)
+{
+    const auto [rate, safe, max] = GetParam();
+    constexpr int presses = 2000;
+    for (int target = 1; target <= max; ++target) {
+        for (int start = 0; start <= target; ++start) {
+            SCOPED_TRACE(testing::Message() << "to +" << target << " from +" << start);
+            const Reference reference = level_walk(rate, safe, max, target, start, presses);
+            const TPlanOdds odds(plan(rate, safe, max, target, start));
+            ASSERT_TRUE(odds.valid());
+            std::vector<double> ks;
+            for (int k = 0; k <= presses; ++k)
+                ks.push_back(k);
+            const std::vector<double> within = odds.chances_within(ks);
+            double before = 0;
+            for (int k = 0; k <= presses; ++k) {
+                const auto at = static_cast<std::size_t>(k);
+                ASSERT_NEAR(within[at], static_cast<double>(reference.within[at]), 1e-12) << k;
+                ASSERT_GE(within[at], before) << k;
+                before = within[at];
+            }
+            EXPECT_EQ(odds.chance_within(presses / 2), within[presses / 2]);
+            for (double chance : {1e-6, 0.1, 0.5, 0.9, 0.99}) {
+                const double k = odds.presses_for_chance(chance);
+                if (!(k <= presses))
+                    continue;
+                EXPECT_GE(within[static_cast<std::size_t>(k)], chance) << chance;
+                if (k > 0) {
+                    EXPECT_LT(within[static_cast<std::size_t>(k) - 1], chance) << chance;
+                }
+            }
+            if (reference.longer.back() < 1e-14L) {
+                long double mean = 0;
+                for (long double longer : reference.longer)
+                    mean += longer;
+                EXPECT_NEAR(odds.expected_presses(), static_cast<double>(mean),
+                            1e-9 * static_cast<double>(mean) + 1e-12);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallClimbs, PlanAgainstLevelWalk,
+                         testing::Values(Settings{67, 3, 8}, Settings{50, 0, 3},
+                                         Settings{10, 0, 2}, Settings{90, 2, 9},
+                                         Settings{30, 5, 7}, Settings{67, 4, 5},
+                                         Settings{100, 2, 6}, Settings{0, 3, 5},
+                                         Settings{95, 0, 12}));
+
+// The brute-force race: P(A = t) from each curve, every pair of presses
+// summed in double.
+TRace brute_race(const TClimbPlan& a, const TClimbPlan& b, int presses)
+{
+    auto masses = [&](const TClimbPlan& plan) {
+        const int top = plan.target == 0 ? plan.params.max : plan.target;
+        const Reference reference = level_walk(plan.params.rate, plan.params.safe,
+                                               plan.params.max, top, plan.start, presses);
+        std::vector<double> out;
+        long double before = 0;
+        for (long double within : reference.within) {
+            out.push_back(static_cast<double>(within - before));
+            before = within;
+        }
+        return out;
+    };
+    const std::vector<double> ma = masses(a);
+    const std::vector<double> mb = masses(b);
+    TRace out;
+    for (std::size_t i = 0; i < ma.size(); ++i)
+        for (std::size_t j = 0; j < mb.size(); ++j)
+            (i < j ? out.a_first : i > j ? out.b_first : out.same) += ma[i] * mb[j];
+    return out;
+}
+
+TEST(PlanRace, AgainstTheBruteForceSum)
+{
+    const TClimbPlan plans[] = {plan(67, 3, 8), plan(50, 0, 3), plan(90, 2, 9, 6, 2),
+                                plan(30, 5, 7, 7, 6), plan(67, 4, 5, 0, 5), plan(80, 0, 4, 3)};
+    for (const TClimbPlan& a : plans) {
+        for (const TClimbPlan& b : plans) {
+            const TRace want = brute_race(a, b, 1500);
+            const TRace got = race(a, b);
+            EXPECT_NEAR(got.a_first, want.a_first, 1e-9);
+            EXPECT_NEAR(got.b_first, want.b_first, 1e-9);
+            EXPECT_NEAR(got.same, want.same, 1e-9);
+        }
+    }
+}
+
+
+// Nearly every failed attempt the same length: the distribution keeps a
+// stair per attempt far past the walk. From any start, far out, against
+// the chain; and the rows that once read wrong, against a walk of a
+// hundred million presses.
+TEST(PlanStaircase, FarOutFromAnyStart)
+{
+    for (int start : {0, 5, 21, 22}) {
+        const TPlanOdds odds(plan(1, 20, 23, 0, start));
+        for (double k : {2e6, 7.3e6, 3e7, 1.2e8}) {
+            const auto want = static_cast<double>(chain_longer(1, 20, 23, start, k));
+            EXPECT_NEAR(odds.chance_longer(k), want, 1e-9 * want) << start << " " << k;
+            EXPECT_NEAR(odds.chance_within(k), 1 - want, 1e-12) << start << " " << k;
+        }
+    }
+}
+
+struct StairRow {
+    int rate, safe, max;
+    double chance, presses;
+};
+
+void PrintTo(const StairRow& row, std::ostream* os)
+{
+    *os << "R" << row.rate << " S" << row.safe << " M" << row.max << " " << row.chance;
+}
+
+class StairRows : public testing::TestWithParam<StairRow> {};
+
+TEST_P(StairRows, PercentilesOnTheStairs)
+{
+    const StairRow row = GetParam();
+    const TClimbPlan stairs = plan(row.rate, row.safe, row.max);
+    EXPECT_EQ(presses_for_chance(stairs, row.chance), row.presses);
+    const TPlanOdds odds(stairs);
+    EXPECT_GE(odds.chance_within(row.presses), row.chance);
+    EXPECT_LT(odds.chance_within(row.presses - 1), row.chance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StairRows,
+    testing::Values(StairRow{1, 1000, 1002, 0.99999, 115'240'265},
+                    StairRow{50, 1000, 1010, 0.999999, 14'168'998},
+                    StairRow{50, 65533, 65535, 0.99, 1'114'080}));
+
+// Every bad input in one table: a plan that makes no sense answers NaN, a
+// question outside the range its documented value, never a crash or a
+// hang.
+TEST(PlanOdds, BadInput)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const TClimbPlan good = plan(67, 3, 8, 6, 2);
+    for (const TClimbPlan& bad : {plan(67, 3, 8, 9), plan(67, 3, 8, 5, 6), plan(67, 3, 8, 0, 9)}) {
+        const TPlanOdds odds(bad);
+        EXPECT_FALSE(odds.valid());
+        EXPECT_FALSE(odds.reachable());
+        EXPECT_TRUE(std::isnan(expected_presses(bad)));
+        EXPECT_TRUE(std::isnan(chance_within(bad, 10)));
+        EXPECT_TRUE(std::isnan(presses_for_chance(bad, 0.5)));
+        EXPECT_TRUE(std::isnan(race(bad, good).a_first));
+        EXPECT_TRUE(std::isnan(race(good, bad).same));
+        EXPECT_TRUE(std::isnan(chance_within_budget(odds, 100, 1)));
+    }
+    const TPlanOdds odds(good);
+    struct Within {
+        double presses, chance;
+    };
+    for (const auto& [presses, chance] :
+         {Within{nan, nan}, Within{-1, 0}, Within{-inf, 0}, Within{inf, 1}, Within{0, 0}}) {
+        if (std::isnan(chance)) {
+            EXPECT_TRUE(std::isnan(odds.chance_within(presses)));
+            EXPECT_TRUE(std::isnan(odds.chance_longer(presses)));
+        } else {
+            EXPECT_EQ(odds.chance_within(presses), chance) << presses;
+            EXPECT_EQ(odds.chance_longer(presses), 1 - chance) << presses;
+        }
+    }
+    struct Presses {
+        double chance, presses;
+    };
+    for (const auto& [chance, presses] :
+         {Presses{nan, nan}, Presses{-1, 0}, Presses{0, 0}, Presses{1, inf}, Presses{1.5, inf},
+          Presses{inf, inf}, Presses{-inf, 0}}) {
+        const double got = odds.presses_for_chance(chance);
+        if (std::isnan(presses))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(got, presses) << chance;
+    }
+    struct Money {
+        double budget, price, presses;
+    };
+    for (const auto& [budget, price, presses] :
+         {Money{100, 3, 33}, Money{100, 0, inf}, Money{0, 0, inf}, Money{-5, 0, -inf},
+          Money{-5, 2, -3}, Money{100, -1, nan}, Money{100, inf, nan}, Money{100, nan, nan},
+          Money{nan, 2, nan}, Money{inf, 2, inf}}) {
+        const double got = presses_in_budget(budget, price);
+        SCOPED_TRACE(testing::Message() << budget << " at " << price);
+        if (std::isnan(presses)) {
+            EXPECT_TRUE(std::isnan(got));
+            EXPECT_TRUE(std::isnan(chance_within_budget(odds, budget, price)));
+        } else {
+            EXPECT_EQ(got, presses);
+            EXPECT_EQ(chance_within_budget(odds, budget, price),
+                      presses == -inf ? 0.0 : odds.chance_within(presses));
+        }
+    }
+    EXPECT_EQ(cost_of(12, 2.5), 30);
+    EXPECT_EQ(cost_of(inf, 0), inf); // never stays never, even for free
+    EXPECT_TRUE(std::isnan(cost_of(12, -1)));
+    EXPECT_TRUE(std::isnan(cost_of(nan, 1)));
+    EXPECT_EQ(expected_cost(odds, 2), 2 * odds.expected_presses());
+    EXPECT_EQ(cost_for_chance(odds, 0.9, 2), 2 * odds.presses_for_chance(0.9));
+}
+
+// Rows without chance: already there, every step safe, a rate of 0 or 100.
+TEST(PlanOdds, RowsWithoutChance)
+{
+    struct Row {
+        TClimbPlan plan;
+        double mean, median;
+        bool reachable;
+    };
+    for (const auto& [each, mean, median, reachable] :
+         {Row{plan(67, 3, 8, 5, 5), 0, 0, true}, Row{plan(67, 9, 8, 0, 2), 6, 6, true},
+          Row{plan(100, 2, 9, 0, 4), 5, 5, true}, Row{plan(0, 3, 8, 3, 1), 2, 2, true},
+          Row{plan(0, 3, 8, 0, 4), inf, inf, false}, Row{plan(50, 0, 0), 0, 0, true}}) {
+        const TPlanOdds odds(each);
+        SCOPED_TRACE(testing::Message() << "to +" << each.target << " from +" << each.start);
+        EXPECT_EQ(odds.reachable(), reachable);
+        EXPECT_EQ(odds.expected_presses(), mean);
+        EXPECT_EQ(odds.presses_for_chance(0.5), median);
+    }
+    EXPECT_EQ(race(plan(67, 9, 8, 0, 2), plan(67, 9, 8, 0, 3)).b_first, 1);
+    const TRace never = race(plan(0, 3, 8), plan(0, 3, 8));
+    EXPECT_EQ(never.same, 1);
+}
+
+} // namespace
+} // namespace korvex
