@@ -201,7 +201,10 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
 
 void TClimbOdds::count_attempts()
 {
-    staircase_ = !settled_ && !walk_decided_;
+    // Each stair is at most p^n high: below 1e-30 the smooth middle is as
+    // exact as the count, and far cheaper there (climbs of 10^30 presses
+    // and more).
+    staircase_ = !settled_ && !walk_decided_ && q_ >= 1e-30;
     if (staircase_)
         cycles_ = {p_, params_.safe, n_, n_, static_cast<double>(params_.safe), q_};
 }

@@ -123,9 +123,12 @@ public:
 
     // True where the walked part ended in the geometric regime (or needed no
     // tail). False where the per-cycle staircase described above outlasts
-    // the walk: the answers past it are counted attempt by attempt then.
+    // the walk: the answers past it are counted attempt by attempt then
+    // (or, where a stair is below 1e-30 high, follow the smooth middle).
     // Either way every answer is exact to about 1e-9.
     bool tail_settled() const { return settled_ || walk_decided_; }
+    // Whether the answers past the walk count attempts (the stairs stand).
+    bool counts_attempts() const { return staircase_; }
     // Presses walked exactly, past which the tail answers (-1 where a
     // formula answers everything).
     double walk_end() const { return kind_ == Kind::general ? walk_end_ : -1; }

@@ -178,7 +178,7 @@ TPlanOdds::TPlanOdds(const TClimbPlan& plan, std::vector<double> chances)
     const double climb_end = climb_.walk_end();
     const int risky_climb = climb.max - climb.safe;
     one_step_ = risky_climb == 1;
-    staircase_ = risky_climb >= 2 && !climb_.tail_settled();
+    staircase_ = risky_climb >= 2 && climb_.counts_attempts();
     if (staircase_)
         cycles_ = {p_, climb.safe, risky_climb, risky_, lead_, pass_};
     const double last = climb_end + lead_ + 1 + (staircase_ ? 0 : risky_);
@@ -257,7 +257,10 @@ std::pair<double, double> TPlanOdds::mixed(double t) const
     weight = 1 - p_;
     for (std::size_t j = 0; j < args.size(); ++j, weight *= p_) {
         finished += weight * within[j];
-        longer += weight * climb_.chance_longer(args[j]);
+        // Within the climb's walk each chance of going on would be a walk
+        // of its own: there 1 - the chance within stands for it.
+        longer += weight * (args[j] > climb_.walk_end() ? climb_.chance_longer(args[j])
+                                                         : 1 - within[j]);
     }
     return {finished, longer};
 }
