@@ -22,8 +22,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -136,8 +136,7 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(made), odds ? ", odds window open" : "", seconds,
                 static_cast<double>(made) / seconds / 1e6, cpu_seconds,
                 static_cast<double>(made) / cpu_seconds / 1e6);
-    const char* names[] = {"main log", "main progress bar", "auto-run progress bar",
-                           "odds window"};
+    const char* names[] = {"main log", "main progress bar", "auto-run progress bar", "odds window"};
     int index = 0;
     for (QWidget* widget :
          {static_cast<QWidget*>(log->viewport()),

@@ -14,8 +14,7 @@ std::optional<double> TAutoRun::fraction() const
     case TAutoRunGoal::climbs:
         return static_cast<double>(climbs_) / static_cast<double>(plan_.count);
     case TAutoRunGoal::level:
-    case TAutoRunGoal::maximum:
-        break;
+    case TAutoRunGoal::maximum: break;
     }
     return std::nullopt;
 }
@@ -24,8 +23,7 @@ bool reachable(const TAutoRunPlan& plan, const TEnchantState& state)
 {
     std::uint64_t level = 0;
     switch (plan.goal) {
-    case TAutoRunGoal::presses:
-        return true;
+    case TAutoRunGoal::presses: return true;
     case TAutoRunGoal::climbs:
         if (plan.count == 0)
             return true;
@@ -35,9 +33,7 @@ bool reachable(const TAutoRunPlan& plan, const TEnchantState& state)
             return false; // the item stands at its maximum and never moves
         level = state.max_enchant;
         break;
-    case TAutoRunGoal::level:
-        level = plan.count;
-        break;
+    case TAutoRunGoal::level: level = plan.count; break;
     }
     // A press at the maximum fails, so no press brings the item past it;
     // past the safe level only a risky success moves it up.

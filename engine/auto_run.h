@@ -27,9 +27,8 @@ class TAutoRun {
 public:
     // A goal of no presses or no climbs is met before any press.
     explicit TAutoRun(const TAutoRunPlan& plan)
-        : plan_(plan),
-          done_(plan.count == 0 &&
-                (plan.goal == TAutoRunGoal::presses || plan.goal == TAutoRunGoal::climbs))
+        : plan_(plan), done_(plan.count == 0 && (plan.goal == TAutoRunGoal::presses ||
+                                                 plan.goal == TAutoRunGoal::climbs))
     {}
 
     // After each press of the run: the level it started from and the state
@@ -40,18 +39,14 @@ public:
         ++presses_;
         const bool reached = after.enchant_level != level_before;
         switch (plan_.goal) {
-        case TAutoRunGoal::level:
-            done_ = reached && after.enchant_level == plan_.count;
-            break;
+        case TAutoRunGoal::level: done_ = reached && after.enchant_level == plan_.count; break;
         case TAutoRunGoal::maximum:
         case TAutoRunGoal::climbs:
             if (reached && after.enchant_level == after.max_enchant)
                 ++climbs_;
             done_ = climbs_ >= (plan_.goal == TAutoRunGoal::maximum ? 1 : plan_.count);
             break;
-        case TAutoRunGoal::presses:
-            done_ = presses_ >= plan_.count;
-            break;
+        case TAutoRunGoal::presses: done_ = presses_ >= plan_.count; break;
         }
     }
 

@@ -105,8 +105,8 @@ public:
         // climbs were shorter than usual (luck on the player's side).
         double mean_percentile = 0.5;
         TSignificance luck;
-        int spread_bins = 0; // 0: too few climbs to test the spread
-        double chi_square = 0;       // Pearson's, over spread_bins equal bins
+        int spread_bins = 0;   // 0: too few climbs to test the spread
+        double chi_square = 0; // Pearson's, over spread_bins equal bins
         // The degrees of freedom of the scaled chi-square law it is read
         // against: spread_bins - 1 where every climb falls in one bin, fewer
         // where climbs spread over several.

@@ -89,26 +89,24 @@ TFairnessWords describe(const TSessionFairness& fairness)
     if (p.risky == 0) {
         words.presses = "No risky press yet.";
     } else if (params.rate == 0 && p.successes == 0) {
-        words.presses = "At rate 0 every risky press fails: 0 of " +
-                        std::to_string(p.risky) + " succeeded.";
+        words.presses =
+            "At rate 0 every risky press fails: 0 of " + std::to_string(p.risky) + " succeeded.";
     } else if (params.rate >= 100 && p.successes == p.risky) {
-        words.presses = "At rate 100 every risky press succeeds: " +
-                        std::to_string(p.successes) + " of " + std::to_string(p.risky) +
-                        " did.";
+        words.presses = "At rate 100 every risky press succeeds: " + std::to_string(p.successes) +
+                        " of " + std::to_string(p.risky) + " did.";
     } else {
         words.presses = std::to_string(p.successes) + " of " +
-                        times(p.risky, "risky press", "risky presses") + " succeeded: " +
-                        observed_words(p.observed, p.successes, p.risky) +
+                        times(p.risky, "risky press", "risky presses") +
+                        " succeeded: " + observed_words(p.observed, p.successes, p.risky) +
                         " against the rate's " + std::to_string(params.rate) + " % (" +
                         amount(p.expected) + " expected).";
         const bool impossible = p.test.p_value == 0 && std::isinf(p.test.log_p);
         words.presses_often =
             impossible ? "never at this rate" : how_often(p.test.p_value, p.test.log_p);
-        words.presses_odds = impossible
-                                 ? "A session like this cannot happen with a fair draw at "
-                                   "this rate."
-                                 : "A session as lopsided as this comes " + words.presses_often +
-                                       " with a fair draw.";
+        words.presses_odds = impossible ? "A session like this cannot happen with a fair draw at "
+                                          "this rate."
+                                        : "A session as lopsided as this comes " +
+                                              words.presses_often + " with a fair draw.";
     }
 
     const auto c = fairness.climbs();
@@ -134,9 +132,9 @@ TFairnessWords describe(const TSessionFairness& fairness)
         return words;
     }
 
-    const std::string whose = c.count == 1 ? "Your climb was"
-                                           : "Your " + std::to_string(c.count) +
-                                                 " climbs were on average";
+    const std::string whose = c.count == 1
+                                  ? "Your climb was"
+                                  : "Your " + std::to_string(c.count) + " climbs were on average";
     // "shorter than 50 %" would read as luck where there was none to speak of.
     const std::string count = std::to_string(c.count) + ", ";
     if (std::round(c.mean_percentile * 100) == 50) {
@@ -159,8 +157,7 @@ TFairnessWords describe(const TSessionFairness& fairness)
         const std::string needed = std::to_string(TSessionFairness::climbs_for_spread);
         words.spread = "Too few climbs yet to judge how short and long ones mix (" +
                        std::to_string(c.count) + " of " + needed + ").";
-        words.spread_often = "needs " + needed + " climbs (" + std::to_string(c.count) +
-                             " so far)";
+        words.spread_often = "needs " + needed + " climbs (" + std::to_string(c.count) + " so far)";
     } else {
         words.spread_often = how_often(c.spread.p_value, c.spread.log_p);
         words.spread = "Short and long climbs mixed as unevenly as this come " +

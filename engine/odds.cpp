@@ -56,7 +56,6 @@ double clamped_horizon(double walk_horizon)
 
 } // namespace
 
-
 TClimbOdds::TClimbOdds(TClimbParams params, double walk_horizon)
     : TClimbOdds(params, {}, walk_horizon)
 {}
@@ -441,8 +440,7 @@ double TClimbOdds::smooth_presses_for(double chance) const
 {
     // The smooth middle's chance of going on, p^n c rho^(t-M+1) / delta,
     // solved for 1 - chance.
-    return params_.max - 1 +
-           (std::log1p(-chance) - log_q_ - log_c_ + std::log(delta_)) / log_rho_;
+    return params_.max - 1 + (std::log1p(-chance) - log_q_ - log_c_ + std::log(delta_)) / log_rho_;
 }
 
 double TClimbOdds::presses_for_chance(double chance) const
@@ -461,8 +459,8 @@ bool TClimbWalk::walk_to(double presses)
         return false;
     const auto target = static_cast<std::int64_t>(t);
     if (!walk_)
-        walk_ = std::make_unique<detail::ClimbWalk>(odds_.p_, odds_.params_.safe,
-                                                    odds_.params_.max, odds_.q_, odds_.log_rho_);
+        walk_ = std::make_unique<detail::ClimbWalk>(odds_.p_, odds_.params_.safe, odds_.params_.max,
+                                                    odds_.q_, odds_.log_rho_);
     else if (walk_->time() > target)
         walk_->restart();
     walk_->run(target, [](std::int64_t, double, double) { return true; });

@@ -48,10 +48,7 @@ Complex log_expm1(Complex w)
 }
 
 // 1 / (1 - e^-w) for real w, with its derivative.
-double h(double w)
-{
-    return -1 / std::expm1(-w);
-}
+double h(double w) { return -1 / std::expm1(-w); }
 double h_prime(double w)
 {
     const double e = std::expm1(-w);
@@ -176,9 +173,7 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     auto boundary = [&](Complex u) { // ln(1 - e^u) below, ln(e^u - 1) above
         return below ? log1p(-std::exp(u)) : log_expm1(u);
     };
-    auto phi = [&](Complex u) {
-        return head.log_g(u) + g * cycle.log_g(u) - x * u - boundary(u);
-    };
+    auto phi = [&](Complex u) { return head.log_g(u) + g * cycle.log_g(u) - x * u - boundary(u); };
     const double peak = phi(Complex(s, 0)).real();
     const double log_estimate = peak - 0.5 * std::log(2 * pi * curvature(s));
 
@@ -228,8 +223,14 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     };
     auto factor = [&](const Truncated& part) {
         const double log_pa = part.log_p + s;
-        Factor f{part.k, std::exp(log_pa), -std::expm1(log_pa), std::exp(part.k * log_pa),
-                 -std::expm1(part.k * log_pa), 0, 0, turn(part.k)};
+        Factor f{part.k,
+                 std::exp(log_pa),
+                 -std::expm1(log_pa),
+                 std::exp(part.k * log_pa),
+                 -std::expm1(part.k * log_pa),
+                 0,
+                 0,
+                 turn(part.k)};
         f.scale = f.gap_a == 0 ? 1 / part.k : f.gap_a / f.gap_a_k;
         f.w_k = f.pa_k;
         return f;
@@ -254,7 +255,8 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
         x_phase *= x_step;
         const double half_sine = std::sin(0.5 * theta);
         const double half_cosine = std::cos(0.5 * theta);
-        const Complex below_one = gap(0, 1, half_sine, 2 * half_sine * half_cosine); // 1 - e^(i theta)
+        const Complex below_one =
+            gap(0, 1, half_sine, 2 * half_sine * half_cosine); // 1 - e^(i theta)
         const Complex head_ratio = ratio(factors[0], theta, below_one);
         const Complex cycle_ratio = ratio(factors[1], theta, below_one);
         const Complex edge = -spread / (Complex(-spread, 0) + a * below_one); // (1 - a) / (1 - z)
@@ -306,8 +308,7 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
     const Truncated head(p, first), cycle(p, risky);
     const double cycle_mean = cycle.mean(0);
     const double period = safe + 1;
-    const double centre =
-        std::max(0.0, std::floor((w - head.mean(0)) / (period + cycle_mean)));
+    const double centre = std::max(0.0, std::floor((w - head.mean(0)) / (period + cycle_mean)));
     // So many attempts in that even the chance of failing that often is
     // below the smallest double: the plan has surely finished.
     if ((centre - 64) * log_keep < -750)

@@ -21,12 +21,12 @@
 namespace korvex::detail {
 
 struct CycleSum {
-    double p = 0.5;    // chance of a risky success, 0 < p < 1
-    int safe = 0;      // the target climb's safe level S
-    int risky = 1;     // its risky steps n (target N = S + n)
-    int first = 1;     // risky steps left to the first attempt, m (1..n)
-    double lead = 0;   // sure presses before the first risky one
-    double pass = 0;   // p^m: the first attempt reaches the target
+    double p = 0.5;  // chance of a risky success, 0 < p < 1
+    int safe = 0;    // the target climb's safe level S
+    int risky = 1;   // its risky steps n (target N = S + n)
+    int first = 1;   // risky steps left to the first attempt, m (1..n)
+    double lead = 0; // sure presses before the first risky one
+    double pass = 0; // p^m: the first attempt reaches the target
 
     // P(J' + X_g <= x) and P(J' + X_g > x), each accurate in relative terms.
     std::pair<double, double> bump(double g, double x) const;

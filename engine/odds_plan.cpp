@@ -37,16 +37,10 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // chance a double can show.
 constexpr double negligible = 0x1p-64;
 
-bool good_price(double price)
-{
-    return price >= 0 && price < inf;
-}
+bool good_price(double price) { return price >= 0 && price < inf; }
 
 // p^k from the rate as a fraction, as the climb's odds form it.
-double power_of_rate(int rate, int k)
-{
-    return static_cast<double>(std::pow(rate / 100.0L, k));
-}
+double power_of_rate(int rate, int k) { return static_cast<double>(std::pow(rate / 100.0L, k)); }
 
 } // namespace
 
@@ -64,8 +58,8 @@ public:
         : climb_(climb), p_(climb.params().rate / 100.0), keep_(pass), pass_(pass),
           fail_first_(1 - pass), lead_(static_cast<std::int64_t>(lead)), first_(first),
           straight_(static_cast<std::int64_t>(lead) + first),
-          climb_end_(static_cast<std::int64_t>(std::isnan(climb_end) ? climb.walk_end()
-                                                                     : climb_end)),
+          climb_end_(
+              static_cast<std::int64_t>(std::isnan(climb_end) ? climb.walk_end() : climb_end)),
           walk_(p_, climb.params().safe, climb.params().max,
                 power_of_rate(climb.params().rate, climb.params().max - climb.params().safe),
                 climb.tail_log_ratio()),
@@ -195,25 +189,13 @@ TPlanOdds::TPlanOdds(const TClimbPlan& plan, std::vector<double> chances)
     longer_end_ = walk.longer();
 }
 
-bool TPlanOdds::reachable() const
-{
-    return valid_ && (risky_ == 0 || p_ > 0);
-}
+bool TPlanOdds::reachable() const { return valid_ && (risky_ == 0 || p_ > 0); }
 
-bool TPlanOdds::certain() const
-{
-    return valid_ && (risky_ == 0 || p_ == 1);
-}
+bool TPlanOdds::certain() const { return valid_ && (risky_ == 0 || p_ == 1); }
 
-bool TPlanOdds::exact() const
-{
-    return true;
-}
+bool TPlanOdds::exact() const { return true; }
 
-double TPlanOdds::chance_error() const
-{
-    return 0;
-}
+double TPlanOdds::chance_error() const { return 0; }
 
 double TPlanOdds::expected_presses() const
 {
@@ -259,8 +241,8 @@ std::pair<double, double> TPlanOdds::mixed(double t) const
         finished += weight * within[j];
         // Within the climb's walk each chance of going on would be a walk
         // of its own: there 1 - the chance within stands for it.
-        longer += weight * (args[j] > climb_.walk_end() ? climb_.chance_longer(args[j])
-                                                         : 1 - within[j]);
+        longer +=
+            weight * (args[j] > climb_.walk_end() ? climb_.chance_longer(args[j]) : 1 - within[j]);
     }
     return {finished, longer};
 }
@@ -276,8 +258,7 @@ double TPlanOdds::tail_longer(double t) const
         return std::min(longer_end_, mixed(t).second);
     }
     // Every failure term shrinks by the climb's tail ratio a press.
-    return std::min(longer_end_,
-                    longer_end_ * std::exp((t - end_) * climb_.tail_log_ratio()));
+    return std::min(longer_end_, longer_end_ * std::exp((t - end_) * climb_.tail_log_ratio()));
 }
 
 double TPlanOdds::tail_within(double t) const
@@ -321,7 +302,8 @@ std::vector<double> TPlanOdds::chances_within(std::span<const double> presses) c
         else if (t > end_)
             out[i] = tail_within(t);
         else if (std::fmod(t, TClimbOdds::checkpoint_stride) == 0)
-            out[i] = checkpoints_[static_cast<std::size_t>(t) / TClimbOdds::checkpoint_stride].first;
+            out[i] =
+                checkpoints_[static_cast<std::size_t>(t) / TClimbOdds::checkpoint_stride].first;
         else
             to_walk.emplace_back(static_cast<std::int64_t>(t), i);
     }
@@ -419,19 +401,18 @@ namespace {
 // then that tail.
 class RaceSide {
 public:
-    RaceSide(const TClimbOdds& climb, bool certain, double straight, bool from_zero,
-             double lead, int first, double pass, double end)
+    RaceSide(const TClimbOdds& climb, bool certain, double straight, bool from_zero, double lead,
+             int first, double pass, double end)
         : certain_(certain), straight_(straight), end_(static_cast<std::int64_t>(end)),
           log_rho_(climb.tail_log_ratio())
     {
         if (certain)
             return;
         if (from_zero)
-            climb_walk_.emplace(climb.params().rate / 100.0, climb.params().safe,
-                                climb.params().max,
-                                power_of_rate(climb.params().rate,
-                                              climb.params().max - climb.params().safe),
-                                climb.tail_log_ratio());
+            climb_walk_.emplace(
+                climb.params().rate / 100.0, climb.params().safe, climb.params().max,
+                power_of_rate(climb.params().rate, climb.params().max - climb.params().safe),
+                climb.tail_log_ratio());
         else
             plan_walk_.emplace(climb, lead, first, pass,
                                climb.walk_end() < 0 ? -1.0 : end - lead - 1);
@@ -582,10 +563,7 @@ TRace race(const TPlanOdds& a, const TPlanOdds& b)
     return out;
 }
 
-double expected_presses(const TClimbPlan& plan)
-{
-    return TPlanOdds(plan).expected_presses();
-}
+double expected_presses(const TClimbPlan& plan) { return TPlanOdds(plan).expected_presses(); }
 
 double chance_within(const TClimbPlan& plan, double presses)
 {
@@ -597,10 +575,7 @@ double presses_for_chance(const TClimbPlan& plan, double chance)
     return TPlanOdds(plan, {chance}).presses_for_chance(chance);
 }
 
-TRace race(const TClimbPlan& a, const TClimbPlan& b)
-{
-    return race(TPlanOdds(a), TPlanOdds(b));
-}
+TRace race(const TClimbPlan& a, const TClimbPlan& b) { return race(TPlanOdds(a), TPlanOdds(b)); }
 
 double cost_of(double presses, double price)
 {

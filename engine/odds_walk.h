@@ -48,7 +48,6 @@ inline constexpr double longer_decided = 0x1p-53;
     return within_of(finished, longer) < chance;
 }
 
-
 // The walk over r[u] (see the header), one press at a time. After the walk
 // has reached t presses it knows r up to u = t + 1, the running sum of r up
 // to there, and the two chances at t: of having finished, p^n times the sum
@@ -69,9 +68,8 @@ struct WalkRecord {
 
     explicit WalkRecord(std::vector<double> chances)
     {
-        std::sort(chances.begin(), chances.end(), [](double a, double b) {
-            return std::isnan(b) ? !std::isnan(a) : a < b;
-        });
+        std::sort(chances.begin(), chances.end(),
+                  [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; });
         for (double chance : chances)
             if (chance > 0 && chance <= almost_one)
                 noted.emplace_back(chance, std::numeric_limits<double>::infinity());
@@ -196,8 +194,8 @@ public:
         // its definition often enough that this growth stays below 2;
         // elsewhere what rounding puts on that root dies away by itself.
         const double growth = std::log(p) - log_rho;
-        every_ = growth > 0 ? std::max<std::int64_t>(
-                                  1, static_cast<std::int64_t>(std::min(std::log(2.0) / growth, 4e18)))
+        every_ = growth > 0 ? std::max<std::int64_t>(1, static_cast<std::int64_t>(
+                                                            std::min(std::log(2.0) / growth, 4e18)))
                             : std::numeric_limits<std::int64_t>::max();
         std::size_t size = 1;
         while (size < static_cast<std::size_t>(max) + 2)
@@ -395,14 +393,13 @@ private:
     std::int64_t u_ = 0; // the last r index walked
     double r_last_ = 1;
     double total_ = 1, compensation_ = 0, block_ = 0;
-    double cum_max_ = 0; // r[0] + ... + r[t - M], kept monotone
-    double back_ = 0;             // r since the front block
-    std::int64_t front_end_ = 0;  // one past the front block
+    double cum_max_ = 0;         // r[0] + ... + r[t - M], kept monotone
+    double back_ = 0;            // r since the front block
+    std::int64_t front_end_ = 0; // one past the front block
     double longer_ = 1;
-    bool tracking_ = false; // whether the chance of going on is summed (see run)
+    bool tracking_ = false;      // whether the chance of going on is summed (see run)
     std::int64_t every_;         // presses from one sum of r from its definition to the next
     std::int64_t countdown_ = 0; // presses to the next
 };
-
 
 } // namespace korvex::detail

@@ -63,7 +63,8 @@ QString duration_text(double seconds)
 
 QString presses_text(std::uint64_t presses)
 {
-    return grouped(presses) + (presses == 1 ? QStringLiteral(" press") : QStringLiteral(" presses"));
+    return grouped(presses) +
+           (presses == 1 ? QStringLiteral(" press") : QStringLiteral(" presses"));
 }
 
 QLineEdit* number_field(QWidget* parent, const char* name, const QRect& geometry, int digits)
@@ -77,7 +78,8 @@ QLineEdit* number_field(QWidget* parent, const char* name, const QRect& geometry
     return edit;
 }
 
-QComboBox* choice(QWidget* parent, const char* name, const QStringList& items, const QRect& geometry)
+QComboBox* choice(QWidget* parent, const char* name, const QStringList& items,
+                  const QRect& geometry)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -87,17 +89,18 @@ QComboBox* choice(QWidget* parent, const char* name, const QStringList& items, c
 }
 
 // The goal list's order.
-constexpr TAutoRunGoal goals[] = {TAutoRunGoal::level, TAutoRunGoal::maximum,
-                                  TAutoRunGoal::presses, TAutoRunGoal::climbs};
+constexpr TAutoRunGoal goals[] = {TAutoRunGoal::level, TAutoRunGoal::maximum, TAutoRunGoal::presses,
+                                  TAutoRunGoal::climbs};
 
 } // namespace
 
 AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
-    : ToolWindow(parent, "autoRunWindow", QStringLiteral("Korvex \u2022 Auto-run"), QSize(300, 146)),
+    : ToolWindow(parent, "autoRunWindow", QStringLiteral("Korvex \u2022 Auto-run"),
+                 QSize(300, 146)),
       form1_(form1)
 {
-    auto* group = new GroupFrame(this, "autoRunGroup", QStringLiteral("Auto-run"),
-                                 QRect(7, 2, 286, 112));
+    auto* group =
+        new GroupFrame(this, "autoRunGroup", QStringLiteral("Auto-run"), QRect(7, 2, 286, 112));
     QLabel* goal_caption =
         fitted_label(group, "goalCaption", QStringLiteral("Run:"), QRect(10, 20, 40, 13), true);
     goal_ = choice(group, "goal",
@@ -110,12 +113,13 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
 
     QLabel* speed_caption =
         fitted_label(group, "speedCaption", QStringLiteral("Speed:"), QRect(10, 47, 40, 13), true);
-    speed_ = choice(group, "speed", {QStringLiteral("As fast as possible"), QStringLiteral("Paced")},
-                    QRect(55, 43, 150, 21));
+    speed_ =
+        choice(group, "speed", {QStringLiteral("As fast as possible"), QStringLiteral("Paced")},
+               QRect(55, 43, 150, 21));
     per_second_ = number_field(group, "perSecond", QRect(210, 43, 46, 21), 8);
     per_second_->setText(QStringLiteral("10"));
-    per_second_caption_ =
-        fitted_label(group, "perSecondCaption", QStringLiteral("/s"), QRect(259, 47, 17, 13), false);
+    per_second_caption_ = fitted_label(group, "perSecondCaption", QStringLiteral("/s"),
+                                       QRect(259, 47, 17, 13), false);
 
     progress_ = small_progress_bar(group, "progress", QRect(10, 72, 266, 12));
     progress_->setCursor(Qt::ArrowCursor);
@@ -187,8 +191,7 @@ void AutoRunWindow::FormShow()
         const QRect frame = main.frameGeometry();
         const int title = frame.height() - main.height();
         const QPoint corner(frame.center().x() - width() / 2, frame.bottom() + 1 + title / 2);
-        if (main.screen()->availableGeometry().contains(
-                QRect(corner, size() + QSize(0, title))))
+        if (main.screen()->availableGeometry().contains(QRect(corner, size() + QSize(0, title))))
             move(corner);
     }
     // The count is what one changes most: typing replaces it.
@@ -211,18 +214,10 @@ void AutoRunWindow::goal_changed()
     const TAutoRunGoal goal = goals[std::max(goal_->currentIndex(), 0)];
     count_->setEnabled(goal != TAutoRunGoal::maximum && !running());
     switch (goal) {
-    case TAutoRunGoal::level:
-        count_->setAccessibleName(QStringLiteral("Level to reach"));
-        break;
-    case TAutoRunGoal::maximum:
-        count_->setAccessibleName(QStringLiteral("Count"));
-        break;
-    case TAutoRunGoal::presses:
-        count_->setAccessibleName(QStringLiteral("Presses"));
-        break;
-    case TAutoRunGoal::climbs:
-        count_->setAccessibleName(QStringLiteral("Climbs"));
-        break;
+    case TAutoRunGoal::level: count_->setAccessibleName(QStringLiteral("Level to reach")); break;
+    case TAutoRunGoal::maximum: count_->setAccessibleName(QStringLiteral("Count")); break;
+    case TAutoRunGoal::presses: count_->setAccessibleName(QStringLiteral("Presses")); break;
+    case TAutoRunGoal::climbs: count_->setAccessibleName(QStringLiteral("Climbs")); break;
     }
 }
 
@@ -314,8 +309,8 @@ void AutoRunWindow::batch()
     }
     if (run_->done()) {
         const double seconds = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
-        finish(QStringLiteral("Done: %1 in %2").arg(presses_text(run_->presses()),
-                                                    duration_text(seconds)));
+        finish(QStringLiteral("Done: %1 in %2")
+                   .arg(presses_text(run_->presses()), duration_text(seconds)));
         return;
     }
     show_progress();

@@ -66,10 +66,10 @@ private:
 
     TForm1& form1_;
     std::optional<TAutoRun> run_;
-    std::uint64_t pace_ = 0;        // presses a second; 0 as fast as possible
-    std::uint64_t next_batch_ = 0;  // presses the next full-speed batch makes
-    QElapsedTimer clock_;           // since the run started
-    QElapsedTimer shown_;           // since the progress line was last written
+    std::uint64_t pace_ = 0;       // presses a second; 0 as fast as possible
+    std::uint64_t next_batch_ = 0; // presses the next full-speed batch makes
+    QElapsedTimer clock_;          // since the run started
+    QElapsedTimer shown_;          // since the progress line was last written
     QTimer ticks_;
     bool placed_ = false;
 

@@ -92,7 +92,7 @@ QString CdfChart::readout() const
     const auto i = static_cast<std::size_t>(*picked_);
     const double x = a_.x[i];
     const QString presses = axis_text(x) + (!a_.in_means && x == 1 ? QStringLiteral(" press")
-                                                                    : QStringLiteral(" presses"));
+                                                                   : QStringLiteral(" presses"));
     QString text = QStringLiteral("within %1: A %2")
                        .arg(presses, QString::fromStdU16String(format_percent(a_.chance[i])));
     if (const std::optional<double> b = b_chance(*picked_))
@@ -117,7 +117,7 @@ QRectF CdfChart::plot_rect() const
 {
     const QFontMetrics metrics(font());
     const int left = metrics.horizontalAdvance(QStringLiteral("100 %")) + 6;
-    const int top = metrics.height() + 11; // the legend's line, then "100 %" below it
+    const int top = metrics.height() + 11;       // the legend's line, then "100 %" below it
     const int bottom = 2 * metrics.height() + 3; // K labels, then the axis title
     return QRectF(left, top, width() - left - 10, height() - top - bottom);
 }
@@ -128,8 +128,8 @@ void CdfChart::mouseMoveEvent(QMouseEvent* event)
     if (a_.x.size() < 2 || plot.width() <= 0)
         return;
     const double share = (event->position().x() - plot.left()) / plot.width();
-    pick(static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) *
-                                      static_cast<double>(a_.x.size() - 1))));
+    pick(static_cast<int>(
+        std::lround(std::clamp(share, 0.0, 1.0) * static_cast<double>(a_.x.size() - 1))));
 }
 
 void CdfChart::leaveEvent(QEvent* event)
@@ -189,9 +189,9 @@ void CdfChart::paintEvent(QPaintEvent*)
     // The axes' titles: the chance up the side is the legend's line.
     painter.setPen(text);
     const int label_top = static_cast<int>(plot.bottom()) + 1;
-    painter.drawText(QRect(left, label_top + metrics.height(), width() - left - 10,
-                           metrics.height()),
-                     Qt::AlignHCenter, QStringLiteral("K, presses from the start level"));
+    painter.drawText(
+        QRect(left, label_top + metrics.height(), width() - left - 10, metrics.height()),
+        Qt::AlignHCenter, QStringLiteral("K, presses from the start level"));
     if (a_.x.size() < 2) {
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("The target can't be reached"));
         return;

@@ -15,12 +15,11 @@ namespace ui {
 // The chart of P(T <= K) for setup A and, when it is given, setup B: A's
 // curve solid in the highlight colour, B's dashed in its own colour, a
 // legend, the axes named; the climb in progress as an orange line with a
-// dot on A's curve, the last finished climb as a dashed gray line, the session's finished climbs as purple steps. The
-// mouse or the arrow keys (the chart takes the focus) pick a K, which is
-// marked and read out as "within K presses: P %" for both setups, on the
-// chart's accessible description too, so a screen reader hears it. Drawn
-// with QPainter: a chart library would add its start-up cost to every run
-// for two curves.
+// dot on A's curve, the last finished climb as a dashed gray line, the session's finished climbs as
+// purple steps. The mouse or the arrow keys (the chart takes the focus) pick a K, which is marked
+// and read out as "within K presses: P %" for both setups, on the chart's accessible description
+// too, so a screen reader hears it. Drawn with QPainter: a chart library would add its start-up
+// cost to every run for two curves.
 class CdfChart final : public QWidget {
     Q_OBJECT
 

@@ -57,7 +57,8 @@ std::optional<std::uint32_t> whole(const QLineEdit* field)
 std::optional<double> decimal_number(const QLineEdit* field)
 {
     bool ok = false;
-    const double value = QString(field->text()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const double value =
+        QString(field->text()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok && std::isfinite(value) && value >= 0 ? std::optional<double>(value) : std::nullopt;
 }
 
@@ -75,8 +76,9 @@ QString with_money(const QString& presses, double cost, double cost_log10, doubl
 {
     if (!(price > 0))
         return presses;
-    QString money = qt(std::isinf(cost) && std::isfinite(cost_log10) ? format_presses_log10(cost_log10)
-                                                                      : format_presses(cost));
+    QString money =
+        qt(std::isinf(cost) && std::isfinite(cost_log10) ? format_presses_log10(cost_log10)
+                                                         : format_presses(cost));
     if (!currency.isEmpty())
         money += QLatin1Char(' ') + currency;
     return presses + QStringLiteral(" presses \u00b7 ") + money;
@@ -132,8 +134,8 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
     follow_->move(start_->geometry().right() + 8, 14 + (21 - follow_->height()) / 2);
     follow_->setAccessibleDescription(
         QStringLiteral("While checked the start level is the level the item stands at now"));
-    start_->setAccessibleDescription(QStringLiteral(
-        "The level the climb starts from; typing one stops it following the item"));
+    start_->setAccessibleDescription(
+        QStringLiteral("The level the climb starts from; typing one stops it following the item"));
     x = 10;
     price_ = make_field(plan_group_, "price", QStringLiteral("&Price per press:"),
                         QRect(0, 38, 64, 21), x, QStringLiteral("Price per press"));
@@ -142,7 +144,8 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
                            QRect(0, 38, 70, 21), x, QStringLiteral("Currency"));
     currency_->setMaxLength(10);
     currency_->setValidator(nullptr);
-    currency_->setAccessibleDescription(QStringLiteral("The word written after every sum, such as gold"));
+    currency_->setAccessibleDescription(
+        QStringLiteral("The word written after every sum, such as gold"));
     x = 10;
     budget_ = make_field(plan_group_, "budget", QStringLiteral("&Budget:"), QRect(0, 62, 90, 21), x,
                          QStringLiteral("Budget"));
@@ -224,9 +227,8 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
     const std::array<QByteArray, 3> luck_objects{"thisClimb", "longerChance", "lastClimb"};
     for (std::size_t i = 0; i < luck.size(); ++i) {
         const int top = 17 + row * static_cast<int>(i);
-        luck_captions_[i] =
-            fitted_label(luck_group_, (luck_objects[i] + "Caption").constData(),
-                         luck[i] + QLatin1Char(':'), QRect(10, top, 150, 13), true);
+        luck_captions_[i] = fitted_label(luck_group_, (luck_objects[i] + "Caption").constData(),
+                                         luck[i] + QLatin1Char(':'), QRect(10, top, 150, 13), true);
         luck_figures_[i] = fitted_label(luck_group_, luck_objects[i].constData(), QString(),
                                         QRect(165, top, 185, 13), false);
         luck_figures_[i]->setProperty("figure", luck[i]);
@@ -277,14 +279,14 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
         caption_with_key(auto_run_button_->text(), QKeySequence(Qt::Key_F5)));
     connect(auto_run_button_, &QToolButton::clicked, this, &OddsWindow::autoRunRequested);
     // Tab runs through A's plan, the presses typed, B, then the chart.
-    QWidget* order[] = {target_, start_,  follow_,   currency_, price_, budget_,
+    QWidget* order[] = {target_,         start_,  follow_, currency_, price_,   budget_,
                         within_presses_, b_rate_, b_safe_, b_target_, b_price_, chart_};
     std::swap(order[3], order[4]); // price before its currency
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    for (QLineEdit* field : {target_, price_, currency_, budget_, within_presses_, b_rate_,
-                             b_safe_, b_target_, b_price_})
+    for (QLineEdit* field : {target_, price_, currency_, budget_, within_presses_, b_rate_, b_safe_,
+                             b_target_, b_price_})
         connect(field, &QLineEdit::textEdited, this, [this, field] {
             if (field == target_)
                 target_typed_ = true;
@@ -293,10 +295,10 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
     connect(start_, &QLineEdit::textEdited, this, &OddsWindow::start_edited);
     connect(follow_, &QCheckBox::toggled, this, &OddsWindow::follow_toggled);
     connect(chart_, &CdfChart::readoutChanged, this, [this](const QString& text) {
-        show_figure(readout_, text.isEmpty() ? QStringLiteral(
-                                                   "Point at the chart, or Tab to it and use "
+        show_figure(readout_, text.isEmpty()
+                                  ? QStringLiteral("Point at the chart, or Tab to it and use "
                                                    "\u2190 \u2192")
-                                             : text);
+                                  : text);
     });
     // The plans are worked out once the events at hand are done: keys held
     // down or typed fast, and presses in a row, cost one working out, not
@@ -353,9 +355,10 @@ OddsWindow::Figures OddsWindow::make_figures(const QRect& geometry, const char* 
                             QRect(10, top, 130, 13), true);
     };
     auto value = [&](const char* figure, int top, const QString& reader) {
-        QLabel* label =
-            fitted_label(out.group, name(figure).constData(), QString(), QRect(145, top, 205, 13), false);
-        label->setProperty("figure", reader_prefix.isEmpty() ? reader : reader_prefix + reader.toLower());
+        QLabel* label = fitted_label(out.group, name(figure).constData(), QString(),
+                                     QRect(145, top, 205, 13), false);
+        label->setProperty("figure",
+                           reader_prefix.isEmpty() ? reader : reader_prefix + reader.toLower());
         label->setAccessibleName(label->property("figure").toString());
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return label;
@@ -405,7 +408,8 @@ TClimbPlan OddsWindow::plan_a() const
     plan.params = TClimbParams::of(state_);
     const std::uint16_t max = plan.params.max;
     const std::uint32_t typed = whole(target_).value_or(max);
-    plan.target = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(typed, std::min<std::uint32_t>(1, max), max));
+    plan.target = static_cast<std::uint16_t>(
+        std::clamp<std::uint32_t>(typed, std::min<std::uint32_t>(1, max), max));
     const std::uint32_t start =
         follow_->isChecked() ? state_.enchant_level : whole(start_).value_or(0);
     plan.start = static_cast<std::uint16_t>(std::min<std::uint32_t>(start, plan.target));
@@ -415,14 +419,15 @@ TClimbPlan OddsWindow::plan_a() const
 TClimbPlan OddsWindow::plan_b() const
 {
     TClimbPlan plan;
-    plan.params.rate =
-        static_cast<std::uint8_t>(std::min<std::uint32_t>(whole(b_rate_).value_or(state_.enchant_rate), 100));
+    plan.params.rate = static_cast<std::uint8_t>(
+        std::min<std::uint32_t>(whole(b_rate_).value_or(state_.enchant_rate), 100));
     plan.params.safe = static_cast<std::uint16_t>(
         std::min<std::uint32_t>(whole(b_safe_).value_or(state_.safe_enchant), 65535));
     plan.params.max = state_.max_enchant;
     const std::uint16_t max = plan.params.max;
     const std::uint32_t typed = whole(b_target_).value_or(max);
-    plan.target = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(typed, std::min<std::uint32_t>(1, max), max));
+    plan.target = static_cast<std::uint16_t>(
+        std::clamp<std::uint32_t>(typed, std::min<std::uint32_t>(1, max), max));
     plan.start = std::min(plan_a().start, plan.target);
     return plan;
 }
@@ -511,7 +516,7 @@ void OddsWindow::recompute()
     if (a_changed || b_changed) {
         show_race();
         show_chart();
-        show_luck(); // its marks stand on A's chart
+        show_luck();    // its marks stand on A's chart
         show_session(); // and the session's steps
     }
 }
@@ -521,9 +526,9 @@ void OddsWindow::show_figures(const Setup& setup, Figures& figures)
     const TPlanOdds& odds = *setup.odds;
     const TClimbPlan& plan = setup.plan;
     const QString target = QString::number(target_level(plan));
-    figures.group->setTitle((&figures == &b_figures_ ? QStringLiteral("B: odds to +")
-                                                      : QStringLiteral("Odds to +")) +
-                            target + QStringLiteral(" from +") + QString::number(plan.start));
+    figures.group->setTitle(
+        (&figures == &b_figures_ ? QStringLiteral("B: odds to +") : QStringLiteral("Odds to +")) +
+        target + QStringLiteral(" from +") + QString::number(plan.start));
     const QString& currency = shown_currency_;
     const double price = setup.price;
 
@@ -544,10 +549,9 @@ void OddsWindow::show_figures(const Setup& setup, Figures& figures)
     const std::vector<double> presses = odds.presses_for_chances(percentiles);
     for (std::size_t i = 0; i < 3; ++i) {
         const double log10 = mean_log10 + std::log10(-std::log1p(-percentiles[i]));
-        show_figure(figures.values[i + 2],
-                    with_money(presses_text(presses[i], log10, reachable),
-                               cost_of(presses[i], price), log10 + std::log10(price), price,
-                               currency));
+        show_figure(figures.values[i + 2], with_money(presses_text(presses[i], log10, reachable),
+                                                      cost_of(presses[i], price),
+                                                      log10 + std::log10(price), price, currency));
     }
 }
 
@@ -559,10 +563,11 @@ void OddsWindow::show_within()
                        : QStringLiteral("\u2013");
     };
     show_figure(a_figures_.within, chance(a_));
-    const QString caption = QStringLiteral("Within %1 presses:").arg(
-        presses ? QString::number(*presses) : QStringLiteral("K"));
+    const QString caption = QStringLiteral("Within %1 presses:")
+                                .arg(presses ? QString::number(*presses) : QStringLiteral("K"));
     b_figures_.within_caption->setText(caption);
-    b_figures_.within->setProperty("figure", QStringLiteral("B's chance ") + caption.chopped(1).toLower());
+    b_figures_.within->setProperty("figure",
+                                   QStringLiteral("B's chance ") + caption.chopped(1).toLower());
     show_figure(b_figures_.within, chance(b_));
 }
 
@@ -588,15 +593,17 @@ void OddsWindow::show_race()
     auto percent = [](double chance) { return qt(format_percent(chance)); };
     const std::uint16_t a_target = target_level(a_.plan);
     const std::uint16_t b_target = target_level(b_.plan);
-    const QString first =
+    const QString first = a_target == b_target
+                              ? QStringLiteral("A reaches +%1 first in %2 of cases,")
+                                    .arg(a_target)
+                                    .arg(percent(race.a_first))
+                              : QStringLiteral("A (to +%1) gets there first in %2 of cases,")
+                                    .arg(a_target)
+                                    .arg(percent(race.a_first));
+    const QString second =
         a_target == b_target
-            ? QStringLiteral("A reaches +%1 first in %2 of cases,").arg(a_target).arg(percent(race.a_first))
-            : QStringLiteral("A (to +%1) gets there first in %2 of cases,")
-                  .arg(a_target)
-                  .arg(percent(race.a_first));
-    const QString second = a_target == b_target
-                               ? QStringLiteral("B in %1,").arg(percent(race.b_first))
-                               : QStringLiteral("B (to +%1) in %2,").arg(b_target).arg(percent(race.b_first));
+            ? QStringLiteral("B in %1,").arg(percent(race.b_first))
+            : QStringLiteral("B (to +%1) in %2,").arg(b_target).arg(percent(race.b_first));
     const QString third = QStringLiteral("the same press %1").arg(percent(race.same));
     race_->setText(first + QLatin1Char('\n') + second + QLatin1Char('\n') + third);
     race_->setAccessibleName(first + QLatin1Char(' ') + second + QLatin1Char(' ') + third);
@@ -629,11 +636,11 @@ void OddsWindow::show_chart()
     chart_->set_samples(std::move(a_samples), std::move(b_samples), a.expected_presses_log10());
     chart_->setAccessibleName(chart_group_->title());
     const auto& values = a_figures_.values;
-    chart_->set_summary(
-        a.reachable() ? QStringLiteral("Half of all climbs end within %1 presses, 9 in 10 "
-                                       "within %2, 99 in 100 within %3")
-                            .arg(values[2]->text(), values[3]->text(), values[4]->text())
-                      : QStringLiteral("The target can't be reached"));
+    chart_->set_summary(a.reachable()
+                            ? QStringLiteral("Half of all climbs end within %1 presses, 9 in 10 "
+                                             "within %2, 99 in 100 within %3")
+                                  .arg(values[2]->text(), values[3]->text(), values[4]->text())
+                            : QStringLiteral("The target can't be reached"));
 }
 
 void OddsWindow::show_luck()

@@ -34,8 +34,7 @@ AppShell::AppShell(TRandom& random, std::function<void()> restart_random)
         press_recorded(before, after);
     });
     QObject::connect(form1_.get(), &TForm1::pressesMade, form1_.get(), [this] { refresh_odds(); });
-    QObject::connect(form3_, &TForm3::settingsStored, form1_.get(),
-                     [this] { settings_stored(); });
+    QObject::connect(form3_, &TForm3::settingsStored, form1_.get(), [this] { settings_stored(); });
     QObject::connect(form2_, &TForm2::countersReset, form1_.get(), [this] {
         climbs_->reset();
         session_->reset();

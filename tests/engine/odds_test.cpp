@@ -75,7 +75,8 @@ TEST_P(AgainstLevelWalk, EveryChanceAndPercentileMatches)
         long double mean = 0;
         for (int k = 0; k < presses; ++k)
             mean += 1 - within[static_cast<std::size_t>(k)];
-        EXPECT_NEAR(odds.expected_presses(), static_cast<double>(mean), 1e-9 * static_cast<double>(mean));
+        EXPECT_NEAR(odds.expected_presses(), static_cast<double>(mean),
+                    1e-9 * static_cast<double>(mean));
     }
 }
 
@@ -160,8 +161,8 @@ TEST_P(Exactness, PressesForAnyChanceAreTheFirstToReachIt)
     const TClimbOdds odds(settings(rate, safe, max));
     if (!odds.reachable() || odds.certain())
         return;
-    for (double chance : {1e-300, 1e-4, 0.0001000000000000001, 0.3, 0.5, 0.9, 0.999999,
-                          1 - 1e-9, 1 - 1e-12, 1 - 1e-15, std::nextafter(1.0, 0.0)}) {
+    for (double chance : {1e-300, 1e-4, 0.0001000000000000001, 0.3, 0.5, 0.9, 0.999999, 1 - 1e-9,
+                          1 - 1e-12, 1 - 1e-15, std::nextafter(1.0, 0.0)}) {
         SCOPED_TRACE(testing::Message() << "chance " << chance);
         const double k = odds.presses_for_chance(chance);
         ASSERT_LT(k, 1e12);
@@ -178,11 +179,10 @@ TEST_P(Exactness, PressesForAnyChanceAreTheFirstToReachIt)
 
 INSTANTIATE_TEST_SUITE_P(SmallClimbs, Exactness,
                          testing::Values(Settings{1, 0, 2}, Settings{67, 1, 7}, Settings{5, 0, 5},
-                                         Settings{67, 3, 8}, Settings{50, 0, 3},
-                                         Settings{90, 2, 9}, Settings{99, 0, 12},
-                                         Settings{30, 5, 7}, Settings{60, 40, 43},
-                                         Settings{67, 4, 5}, Settings{20, 0, 6},
-                                         Settings{95, 0, 2}, Settings{99, 1, 3},
+                                         Settings{67, 3, 8}, Settings{50, 0, 3}, Settings{90, 2, 9},
+                                         Settings{99, 0, 12}, Settings{30, 5, 7},
+                                         Settings{60, 40, 43}, Settings{67, 4, 5},
+                                         Settings{20, 0, 6}, Settings{95, 0, 2}, Settings{99, 1, 3},
                                          Settings{67, 3, 3}, Settings{0, 5, 5}));
 
 TEST(ClimbOdds, TheRoundTripsThatWentWrong)
@@ -258,9 +258,9 @@ TEST(ClimbOdds, BadInput)
 // odds' own to the last bit.
 TEST(ClimbOdds, AWalkThatFollowsThePresses)
 {
-    for (const TClimbParams params : {TClimbParams{67, 3, 8}, TClimbParams{1, 0, 2},
-                                      TClimbParams{50, 300, 310}, TClimbParams{67, 4, 5},
-                                      TClimbParams{100, 0, 9}}) {
+    for (const TClimbParams params :
+         {TClimbParams{67, 3, 8}, TClimbParams{1, 0, 2}, TClimbParams{50, 300, 310},
+          TClimbParams{67, 4, 5}, TClimbParams{100, 0, 9}}) {
         const TClimbOdds odds(params, 2000);
         TClimbWalk walk(odds);
         for (double k : {0.0, 1.0, 7.0, 8.0, 9.0, 255.0, 256.0, 257.0, 300.0, 1999.0, 2000.0,
@@ -384,8 +384,8 @@ TEST(OddsText, Presses)
           Row{1e7, u"\u2248 1.0 \u00d7 10^7"}, Row{3.2e45, u"\u2248 3.2 \u00d7 10^45"},
           Row{9.96e9, u"\u2248 1.0 \u00d7 10^10"}, Row{inf, u"never"},
           // Rounded to one decimal, then judged whole or not, small or large.
-          Row{41.96, u"42"}, Row{41.94, u"41.9"}, Row{0.04, u"0"},
-          Row{9'999'999.94, u"9999999.9"}, Row{9'999'999.96, u"\u2248 1.0 \u00d7 10^7"},
+          Row{41.96, u"42"}, Row{41.94, u"41.9"}, Row{0.04, u"0"}, Row{9'999'999.94, u"9999999.9"},
+          Row{9'999'999.96, u"\u2248 1.0 \u00d7 10^7"},
           Row{std::numeric_limits<double>::quiet_NaN(), u"\u2013"}, Row{-3, u"\u2013"}})
         EXPECT_EQ(format_presses(row.value), row.text) << row.value;
     struct LogRow {
@@ -393,8 +393,8 @@ TEST(OddsText, Presses)
         const char16_t* text;
     };
     for (const LogRow& row :
-         {LogRow{2996.3, u"\u2248 2.0 \u00d7 10^2996"}, LogRow{inf, u"never"},
-          LogRow{1.5, u"31.6"}, LogRow{-inf, u"0"}, LogRow{999'999'999'999.0, u"\u2248 1.0 \u00d7 10^999999999999"},
+         {LogRow{2996.3, u"\u2248 2.0 \u00d7 10^2996"}, LogRow{inf, u"never"}, LogRow{1.5, u"31.6"},
+          LogRow{-inf, u"0"}, LogRow{999'999'999'999.0, u"\u2248 1.0 \u00d7 10^999999999999"},
           LogRow{1e30, u"\u2248 10^(1.0 \u00d7 10^30)"},
           LogRow{std::numeric_limits<double>::max(), u"\u2248 10^(1.8 \u00d7 10^308)"}})
         EXPECT_EQ(format_presses_log10(row.value_log10), row.text) << row.value_log10;

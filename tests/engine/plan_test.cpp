@@ -82,9 +82,8 @@ TEST_P(PlanAgainstLevelWalk, EveryTargetAndStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallClimbs, PlanAgainstLevelWalk,
-                         testing::Values(Settings{67, 3, 8}, Settings{50, 0, 3},
-                                         Settings{10, 0, 2}, Settings{90, 2, 9},
-                                         Settings{30, 5, 7}, Settings{67, 4, 5},
+                         testing::Values(Settings{67, 3, 8}, Settings{50, 0, 3}, Settings{10, 0, 2},
+                                         Settings{90, 2, 9}, Settings{30, 5, 7}, Settings{67, 4, 5},
                                          Settings{100, 2, 6}, Settings{0, 3, 5},
                                          Settings{95, 0, 12}));
 
@@ -94,8 +93,8 @@ TRace brute_race(const TClimbPlan& a, const TClimbPlan& b, int presses)
 {
     auto masses = [&](const TClimbPlan& plan) {
         const int top = plan.target == 0 ? plan.params.max : plan.target;
-        const Reference reference = level_walk(plan.params.rate, plan.params.safe,
-                                               plan.params.max, top, plan.start, presses);
+        const Reference reference = level_walk(plan.params.rate, plan.params.safe, plan.params.max,
+                                               top, plan.start, presses);
         std::vector<double> out;
         long double before = 0;
         for (long double within : reference.within) {
@@ -115,7 +114,7 @@ TRace brute_race(const TClimbPlan& a, const TClimbPlan& b, int presses)
 
 TEST(PlanRace, AgainstTheBruteForceSum)
 {
-    const TClimbPlan plans[] = {plan(67, 3, 8), plan(50, 0, 3), plan(90, 2, 9, 6, 2),
+    const TClimbPlan plans[] = {plan(67, 3, 8),       plan(50, 0, 3),       plan(90, 2, 9, 6, 2),
                                 plan(30, 5, 7, 7, 6), plan(67, 4, 5, 0, 5), plan(80, 0, 4, 3)};
     for (const TClimbPlan& a : plans) {
         for (const TClimbPlan& b : plans) {
@@ -127,7 +126,6 @@ TEST(PlanRace, AgainstTheBruteForceSum)
         }
     }
 }
-
 
 // Nearly every failed attempt the same length: the distribution keeps a
 // stair per attempt far past the walk. From any start, far out, against
@@ -167,11 +165,10 @@ TEST_P(StairRows, PercentilesOnTheStairs)
     EXPECT_LT(odds.chance_within(row.presses - 1), row.chance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StairRows,
-    testing::Values(StairRow{1, 1000, 1002, 0.99999, 115'240'265},
-                    StairRow{50, 1000, 1010, 0.999999, 14'168'998},
-                    StairRow{50, 65533, 65535, 0.99, 1'114'080}));
+INSTANTIATE_TEST_SUITE_P(Rows, StairRows,
+                         testing::Values(StairRow{1, 1000, 1002, 0.99999, 115'240'265},
+                                         StairRow{50, 1000, 1010, 0.999999, 14'168'998},
+                                         StairRow{50, 65533, 65535, 0.99, 1'114'080}));
 
 // Every bad input in one table: a plan that makes no sense answers NaN, a
 // question outside the range its documented value, never a crash or a

@@ -79,9 +79,8 @@ class AutoRun : public QObject, tests::ShellFlow {
     Outcome outcome()
     {
         const TEnchantState& state = form1().state();
-        return {state.total_count,   state.success_count,
-                state.fail_count,    state.enchant_level,
-                state.record_level,  shell->climbs().finished().count,
+        return {state.total_count,   state.success_count, state.fail_count,
+                state.enchant_level, state.record_level,  shell->climbs().finished().count,
                 log()->plain_text()};
     }
 

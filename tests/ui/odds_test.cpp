@@ -4,18 +4,18 @@
 // planner: target, start, price, budget and setup B typed by keys, read
 // against the engine's own answers, and B stored as the settings.
 
+#include "engine/settings_editor.h"
 #include "support/layout.h"
 #include "support/shell_flow.h"
-#include "engine/settings_editor.h"
 #include "ui/Shell.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QAbstractScrollArea>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QtTest>
@@ -34,7 +34,10 @@ class Odds : public QObject, tests::ShellFlow {
 
     QAbstractScrollArea* log() { return control<QAbstractScrollArea>(form1(), "RichEdit1"); }
     void press() { QTest::keyClick(log(), Qt::Key_Space); }
-    QString text(const char* label) { return control<QLabel>(*shell->odds_window(), label)->text(); }
+    QString text(const char* label)
+    {
+        return control<QLabel>(*shell->odds_window(), label)->text();
+    }
     ui::OddsWindow& odds_window() { return *shell->odds_window(); }
     // Keys reach the window's shortcuts once Qt counts it as active.
     void activate_odds()
@@ -166,7 +169,8 @@ private Q_SLOTS:
             press();
         QTRY_COMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
         // P(T > 8) = 1 - 0.67^5
-        QTRY_COMPARE(text("lastClimb"), QStringLiteral("8 presses,\nluckier than 86.50 % of climbs"));
+        QTRY_COMPARE(text("lastClimb"),
+                     QStringLiteral("8 presses,\nluckier than 86.50 % of climbs"));
 
         press(); // at the maximum: back to +0, part of no climb
         QTRY_COMPARE(text("thisClimb"), QStringLiteral("starts at +0"));
@@ -225,23 +229,23 @@ private Q_SLOTS:
             QTRY_COMPARE(figure("expectedPresses"), money(expected_presses(plan), setup.price));
             QTRY_COMPARE(figure("median"), money(presses_for_chance(plan, 0.5), setup.price));
             QTRY_COMPARE(figure("percentile90"), money(presses_for_chance(plan, 0.9), setup.price));
-            QTRY_COMPARE(figure("percentile99"), money(presses_for_chance(plan, 0.99), setup.price));
+            QTRY_COMPARE(figure("percentile99"),
+                         money(presses_for_chance(plan, 0.99), setup.price));
             QTRY_COMPARE(figure("withinChance"), qt(format_percent(chance_within(plan, 20))));
             const double bought = std::floor(100 / setup.price);
-            QTRY_COMPARE(figure("budgetChance"),
-                     qt(format_percent(chance_within(plan, bought))) +
-                         QStringLiteral(" (%1 presses)").arg(bought));
+            QTRY_COMPARE(figure("budgetChance"), qt(format_percent(chance_within(plan, bought))) +
+                                                     QStringLiteral(" (%1 presses)").arg(bought));
         }
         QTRY_COMPARE(control<QGroupBox>(window, "oddsGroup")->title(),
-                 QStringLiteral("Odds to +6 from +2"));
+                     QStringLiteral("Odds to +6 from +2"));
         QTRY_COMPARE(control<QGroupBox>(window, "bOddsGroup")->title(),
-                 QStringLiteral("B: odds to +7 from +2"));
+                     QStringLiteral("B: odds to +7 from +2"));
         const TRace race = korvex::race(a, b);
         QTRY_COMPARE(control<QLabel>(window, "race")->accessibleName(),
-                 QStringLiteral("A (to +6) gets there first in %1 of cases, B (to +7) in %2, "
-                                "the same press %3")
-                     .arg(qt(format_percent(race.a_first)), qt(format_percent(race.b_first)),
-                          qt(format_percent(race.same))));
+                     QStringLiteral("A (to +6) gets there first in %1 of cases, B (to +7) in %2, "
+                                    "the same press %3")
+                         .arg(qt(format_percent(race.a_first)), qt(format_percent(race.b_first)),
+                              qt(format_percent(race.same))));
 
         // The chart by keys: Tab reaches it from B's price, the arrows pick a
         // K, and the window and a screen reader read both chances there.
@@ -283,9 +287,9 @@ private Q_SLOTS:
         press(); // two safe presses: the item at +2
         QCOMPARE(start->text(), QStringLiteral("2"));
         QTRY_COMPARE(control<QGroupBox>(odds_window(), "oddsGroup")->title(),
-                 QStringLiteral("Odds to +8 from +2"));
-        QTRY_COMPARE(text("expectedPresses"),
-                 QString::fromStdU16String(format_presses(expected_presses(TClimbPlan{{67, 3, 8}, 8, 2}))));
+                     QStringLiteral("Odds to +8 from +2"));
+        QTRY_COMPARE(text("expectedPresses"), QString::fromStdU16String(format_presses(
+                                                  expected_presses(TClimbPlan{{67, 3, 8}, 8, 2}))));
 
         activate_odds();
         type_by_key(Qt::Key_M, "startLevel", QStringLiteral("0"));

@@ -4,15 +4,15 @@
 // told. The same flows run at scale factors 1, 1.5 and 2 and with the
 // system's fonts hidden (see CMakeLists.txt).
 
+#include "korvex/version.h"
 #include "support/controls.h"
 #include "support/layout.h"
 #include "support/rendering.h"
 #include "support/shell_flow.h"
 #include "ui/GroupFrame.h"
-#include "ui/log/LogView.h"
 #include "ui/Odds.h"
 #include "ui/Shell.h"
-#include "korvex/version.h"
+#include "ui/log/LogView.h"
 
 #include <QAccessible>
 #include <QBackingStore>
@@ -87,23 +87,16 @@ class SeenAndReached : public QObject, tests::ShellFlow {
     QWidget& window(Window which)
     {
         switch (which) {
-        case Window::Status:
-            shell->form2().show();
-            return shell->form2();
-        case Window::Settings:
-            shell->form3().show();
-            return shell->form3();
+        case Window::Status: shell->form2().show(); return shell->form2();
+        case Window::Settings: shell->form3().show(); return shell->form3();
         case Window::Odds:
             QTest::keyClick(log(), Qt::Key_O, Qt::ControlModifier);
             return *shell->odds_window();
-        case Window::AutoRun:
-            QTest::keyClick(log(), Qt::Key_F5);
-            return *shell->auto_run_window();
+        case Window::AutoRun: QTest::keyClick(log(), Qt::Key_F5); return *shell->auto_run_window();
         case Window::Finding: // the main window with its find bar shown
             QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
             break;
-        case Window::Main:
-            break;
+        case Window::Main: break;
         }
         return form1();
     }

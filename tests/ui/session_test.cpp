@@ -71,27 +71,37 @@ private Q_SLOTS:
             << QStringList{"none yet", none, none, "none yet", none, none};
         QTest::newRow("rate 0")
             << QStringList{"0", "0", "2"} << false << QStringLiteral("---")
-            << QStringList{"0 of 3 succeeded", "0.0 % against 0 %", none, "none can finish",
-                           none, none};
-        QTest::newRow("rate 100")
-            << QStringList{"100", "0", "2"} << true << QStringLiteral("++.+")
-            << QStringList{"3 of 3 succeeded", "100.0 % against 100 %", none,
-                           "luck plays no part", none, none};
+            << QStringList{
+                   "0 of 3 succeeded", "0.0 % against 0 %", none, "none can finish", none, none};
+        QTest::newRow("rate 100") << QStringList{"100", "0", "2"} << true << QStringLiteral("++.+")
+                                  << QStringList{"3 of 3 succeeded",
+                                                 "100.0 % against 100 %",
+                                                 none,
+                                                 "luck plays no part",
+                                                 none,
+                                                 none};
         // 2 presses: F(1) = 0, F(2) = 1/4, its middle 1/8; the same or
         // further out comes 1 time in 4, said in tenths from there up.
-        QTest::newRow("one climb")
-            << QStringList{"50", "0", "2"} << false << QStringLiteral("++")
-            << QStringList{"2 of 2 succeeded", "100.0 % against 50 %",
-                           "5 times in 10", "1, luckier than 88 %",
-                           "3 times in 10", "needs 25 climbs (1 so far)"};
+        QTest::newRow("one climb") << QStringList{"50", "0", "2"} << false << QStringLiteral("++")
+                                   << QStringList{"2 of 2 succeeded", "100.0 % against 50 %",
+                                                  "5 times in 10",    "1, luckier than 88 %",
+                                                  "3 times in 10",    "needs 25 climbs (1 so far)"};
         QTest::newRow("Reset in the middle")
             << QStringList{"50", "0", "2"} << true << QStringLiteral("++.R-")
-            << QStringList{"0 of 1 succeeded", "0.0 % against 50 %",
-                           "nearly every time", "none yet", none, none};
+            << QStringList{"0 of 1 succeeded",
+                           "0.0 % against 50 %",
+                           "nearly every time",
+                           "none yet",
+                           none,
+                           none};
         QTest::newRow("settings stored in the middle")
             << QStringList{"50", "0", "2"} << false << QStringLiteral("++.-S+")
-            << QStringList{"1 of 1 succeeded", "100.0 % against 67 %",
-                           "nearly every time", "none yet", none, none};
+            << QStringList{"1 of 1 succeeded",
+                           "100.0 % against 67 %",
+                           "nearly every time",
+                           "none yet",
+                           none,
+                           none};
     }
     void boundaries()
     {
