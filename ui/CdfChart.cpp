@@ -16,6 +16,7 @@ namespace {
 
 const QColor b_colour(0, 150, 90);
 const QColor session_colour(150, 60, 170);
+const QColor whole_climb_colour(150, 150, 150);
 const QColor current_colour(230, 120, 0);
 
 } // namespace
@@ -59,6 +60,13 @@ void CdfChart::set_summary(const QString& summary)
     describe();
 }
 
+void CdfChart::set_whole_climb(std::vector<double> chance)
+{
+    whole_climb_ = chance.size() == a_.x.size() ? std::move(chance) : std::vector<double>{};
+    describe();
+    update();
+}
+
 void CdfChart::set_session(std::vector<QPointF> steps)
 {
     session_ = std::move(steps);
@@ -69,12 +77,13 @@ void CdfChart::set_session(std::vector<QPointF> steps)
 void CdfChart::describe()
 {
     const QString text = readout();
-    setAccessibleDescription(
-        picked_ ? text
-        : session_.empty()
-            ? summary_
-            : summary_ + QStringLiteral(". The purple steps are this session's finished climbs: "
-                                        "the share done within K presses"));
+    QString description = summary_;
+    if (!whole_climb_.empty())
+        description += QStringLiteral(". The thin gray curve is a whole climb, from +0");
+    if (!session_.empty())
+        description += QStringLiteral(". The purple steps are this session's finished climbs: "
+                                      "the share done within K presses");
+    setAccessibleDescription(picked_ ? text : description);
     Q_EMIT readoutChanged(text);
 }
 
@@ -219,6 +228,10 @@ void CdfChart::paintEvent(QPaintEvent*)
         return path;
     };
     const QColor a_colour = palette().color(QPalette::Highlight);
+    if (!whole_climb_.empty()) {
+        painter.setPen(QPen(whole_climb_colour, 1));
+        painter.drawPath(curve(whole_climb_));
+    }
     if (!b_.chance.empty()) {
         painter.setPen(QPen(b_colour, 1.6, Qt::DashLine));
         painter.drawPath(curve(b_.chance));

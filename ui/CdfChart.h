@@ -44,6 +44,10 @@ public:
     // always in presses), as steps: flat up to each point's x, then up to
     // its share. Empty: none drawn.
     void set_session(std::vector<QPointF> steps);
+    // The chance of a whole climb (from +0 to the maximum) at A's points,
+    // drawn thin and gray where A is some other plan: the climb marks and
+    // the session's steps stand on it. Empty: none drawn.
+    void set_whole_climb(std::vector<double> chance);
 
     // "within K presses: A P % · B Q %" for the K picked; empty where none is.
     QString readout() const;
@@ -76,6 +80,7 @@ private:
     std::optional<Mark> current_;
     std::optional<Mark> last_;
     std::vector<QPointF> session_;
+    std::vector<double> whole_climb_;
     std::optional<int> picked_; // an index into A's samples
 };
 

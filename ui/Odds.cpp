@@ -633,7 +633,12 @@ void OddsWindow::show_chart()
         b_samples.x = a_samples.x;
         b_samples.chance = b.chances_within(a_samples.x);
     }
+    std::vector<double> whole;
+    if (!a_samples.in_means && !a_is_whole_climb() && target_level(a_.plan) == state_.max_enchant &&
+        a_.plan.params == TClimbParams::of(state_) && odds_ && odds_->reachable())
+        whole = odds_->chances_within(a_samples.x);
     chart_->set_samples(std::move(a_samples), std::move(b_samples), a.expected_presses_log10());
+    chart_->set_whole_climb(std::move(whole));
     chart_->setAccessibleName(chart_group_->title());
     const auto& values = a_figures_.values;
     chart_->set_summary(a.reachable()
@@ -649,7 +654,7 @@ void OddsWindow::show_luck()
     const bool same_settings = tracker_.params() == odds.params();
     std::optional<CdfChart::Mark> current_mark;
     std::optional<CdfChart::Mark> last_mark;
-    const bool whole_climb = a_is_whole_climb();
+    const bool whole_climb = whole_climb_on_chart();
     auto mark = [&](double presses, double longer) {
         const double x =
             chart_->in_means() ? presses / std::pow(10.0, odds.expected_presses_log10()) : presses;
@@ -697,10 +702,20 @@ bool OddsWindow::a_is_whole_climb() const
            a_.plan.params == TClimbParams::of(state_);
 }
 
+bool OddsWindow::whole_climb_on_chart() const
+{
+    // A from a level above +0 with the stored settings (the start follows
+    // the item): the whole climb goes on the same axis of presses, so the
+    // marks and the steps keep a curve to stand on.
+    return a_is_whole_climb() ||
+           (a_.odds && !chart_->in_means() && target_level(a_.plan) == state_.max_enchant &&
+            a_.plan.params == TClimbParams::of(state_) && odds_ && odds_->reachable());
+}
+
 void OddsWindow::show_session()
 {
     session_panel_->show_session(session_.fairness(), default_random_seed());
-    const std::pair<std::uint64_t, bool> shown{session_.revision(), a_is_whole_climb()};
+    const std::pair<std::uint64_t, bool> shown{session_.revision(), whole_climb_on_chart()};
     if (steps_shown_ == shown)
         return;
     steps_shown_ = shown;

@@ -117,6 +117,9 @@ private:
     // Whether plan A is the climb from +0 to the maximum that the tracker
     // and the session count, so that their marks and steps stand on A's chart.
     bool a_is_whole_climb() const;
+    // Whether the whole climb's curve is on the chart: A itself, or A from
+    // the level the item stands at with the stored settings, drawn beside it.
+    bool whole_climb_on_chart() const;
     void start_edited();
     void follow_toggled(bool follow);
     void StoreBClick();
