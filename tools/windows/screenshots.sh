@@ -11,7 +11,7 @@ source tools/drive.sh
 
 if [[ "${1:-}" != "--inside" ]]; then
   [[ -f build/windows/ui/korvex.exe ]] || die "no build/windows/ui/korvex.exe: run tools/windows.sh first"
-  exec xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" "$0" --inside
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" --inside
 fi
 
 source tools/windows/wine.sh
