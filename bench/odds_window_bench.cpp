@@ -174,22 +174,38 @@ void planner_settings(benchmark::internal::Benchmark* bench)
     bench->Unit(benchmark::kMillisecond);
 }
 
+// The open planner, B's rate two below A's so that the race has two plans
+// to compare.
+struct PlannerWindow {
+    TEnchantState state;
+    TClimbTracker tracker{state};
+    TSession session{state};
+    ui::OddsWindow window{state, tracker, session, nullptr};
+
+    explicit PlannerWindow(const benchmark::State& bench) : state(planner_state(bench))
+    {
+        type_b_rate(window, bench.range(0) - 2);
+        window.show();
+    }
+    // Moves the item one level up (or back to +0 from the top).
+    void press()
+    {
+        const std::uint16_t before = state.enchant_level;
+        state.enchant_level = before + 1 >= state.max_enchant ? 0 : before + 1;
+        session.press(before, state, tracker.press(before, state));
+    }
+};
+
 // A press that moves the item one level up (or back to +0 from the top):
 // A, which starts where the item stands, the race and the chart follow. B
 // differs from A in its rate, so the race has two plans to compare.
 void BM_PlannerAfterPress(benchmark::State& bench)
 {
-    TEnchantState state = planner_state(bench);
-    TClimbTracker tracker(state);
-    TSession session(state);
-    ui::OddsWindow window(state, tracker, session, nullptr);
-    type_b_rate(window, bench.range(0) - 2);
-    window.show();
+    PlannerWindow planner(bench);
+    ui::OddsWindow& window = planner.window;
     QCoreApplication::processEvents();
     for (auto _ : bench) {
-        const std::uint16_t before = state.enchant_level;
-        state.enchant_level = before + 1 >= state.max_enchant ? 0 : before + 1;
-        session.press(before, state, tracker.press(before, state));
+        planner.press();
         window.refresh();
         QCoreApplication::processEvents(); // the plans, worked out once the press is done
         window.repaint();
@@ -202,21 +218,15 @@ BENCHMARK(BM_PlannerAfterPress)->Apply(planner_settings);
 // window is held, this how long the figures take to follow.
 void BM_PlannerAnswerAfterPress(benchmark::State& bench)
 {
-    TEnchantState state = planner_state(bench);
-    TClimbTracker tracker(state);
-    TSession session(state);
-    ui::OddsWindow window(state, tracker, session, nullptr);
-    type_b_rate(window, bench.range(0) - 2);
-    window.show();
+    PlannerWindow planner(bench);
+    ui::OddsWindow& window = planner.window;
     auto* exactness = window.findChild<QLabel*>(QStringLiteral("exactness"));
     auto working = [&] { return exactness->text().startsWith(QStringLiteral("Working")); };
     QCoreApplication::processEvents();
     while (working())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (auto _ : bench) {
-        const std::uint16_t before = state.enchant_level;
-        state.enchant_level = before + 1 >= state.max_enchant ? 0 : before + 1;
-        session.press(before, state, tracker.press(before, state));
+        planner.press();
         window.refresh();
         QCoreApplication::processEvents();
         while (working())
