@@ -552,8 +552,8 @@ void OddsWindow::show_answer(PlanAnswer answer)
     const bool b_changed = !b_.odds || b_.plan != request.b || b_.price != request.price_b;
     const bool plans_changed =
         !a_.odds || a_.plan != request.a || b_.plan != request.b || !shown_.a;
-    a_ = {request.a, request.price_a, answer.a};
-    b_ = {request.b, request.price_b, answer.b};
+    a_ = {request.a, request.price_a, answer.a, answer.a_presses};
+    b_ = {request.b, request.price_b, answer.b, answer.b_presses};
     shown_ = std::move(answer);
     working_ = false;
     const QString currency = currency_->text().trimmed();
@@ -599,7 +599,7 @@ void OddsWindow::show_figures(const Setup& setup, Figures& figures)
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
-    const std::vector<double> presses = odds.presses_for_chances(percentiles);
+    const std::vector<double>& presses = setup.presses;
     for (std::size_t i = 0; i < 3; ++i) {
         const double log10 = mean_log10 + std::log10(-std::log1p(-percentiles[i]));
         show_figure(figures.values[i + 2], with_money(presses_text(presses[i], log10, reachable),

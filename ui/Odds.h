@@ -91,6 +91,9 @@ private:
         TClimbPlan plan;
         double price = 0;
         std::shared_ptr<const TPlanOdds> odds;
+        // The presses for each of the percentiles (worked out with the
+        // odds: far out, each can take a while).
+        std::vector<double> presses;
     };
 
     Figures make_figures(const QRect& geometry, const char* prefix, const QString& reader_prefix);

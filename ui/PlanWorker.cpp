@@ -1,7 +1,6 @@
 #include "ui/PlanWorker.h"
 
 #include <algorithm>
-#include <span>
 #include <utility>
 
 namespace korvex {
@@ -90,6 +89,15 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
     out.a = odds_of(request.a);
     out.b = request.b == request.a ? out.a : odds_of(request.b);
 
+    // Where a chance is not reached within the plan's walk, its presses
+    // come from the tail, which far out takes a while.
+    const bool same_a = before && before->request.a == request.a;
+    const bool same_b = before && before->request.b == request.b;
+    out.a_presses = same_a ? before->a_presses : out.a->presses_for_chances(request.chances);
+    out.b_presses = same_b                ? before->b_presses
+                    : request.b == request.a ? out.a_presses
+                                             : out.b->presses_for_chances(request.chances);
+
     if (request.within) {
         const auto presses = static_cast<double>(*request.within);
         out.a_within = out.a->chance_within(presses);
@@ -100,8 +108,7 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
         out.b_budget = chance_within_budget(*out.b, *request.budget, request.price_b);
     }
 
-    const bool same_plans =
-        before && before->request.a == request.a && before->request.b == request.b;
+    const bool same_plans = same_a && same_b;
     out.race = same_plans ? before->race : race(*out.a, *out.b);
 
     if (same_plans && before->request.chart_points == request.chart_points &&
@@ -115,9 +122,8 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
     // (the 99.9th percentile).
     const TPlanOdds& a = *out.a;
     const TPlanOdds& b = *out.b;
-    const std::span<const double> end(&request.chances.back(), 1);
-    const double a_end = a.presses_for_chances(end)[0];
-    const double b_end = b.presses_for_chances(end)[0];
+    const double a_end = out.a_presses.back();
+    const double b_end = out.b_presses.back();
     const double x_max = b.reachable() && b_end < 1e300 ? std::max(a_end, b_end) : a_end;
     out.a_samples = cdf_samples(a, request.chart_points, x_max);
     if (!out.a_samples.in_means && b.reachable() && !out.a_samples.x.empty()) {

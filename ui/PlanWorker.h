@@ -51,6 +51,8 @@ struct PlanAnswer {
     PlanRequest request;
     std::shared_ptr<const TPlanOdds> a;
     std::shared_ptr<const TPlanOdds> b;
+    // The presses for each of the request's chances.
+    std::vector<double> a_presses, b_presses;
     double a_within = 0, b_within = 0;
     double a_budget = 0, b_budget = 0;
     TRace race;

@@ -91,6 +91,8 @@ private Q_SLOTS:
         auto same_figures = [](const ui::PlanAnswer& got, const ui::PlanAnswer& fresh) {
             QCOMPARE(got.a->expected_presses(), fresh.a->expected_presses());
             QCOMPARE(got.b->expected_presses(), fresh.b->expected_presses());
+            QCOMPARE(got.a_presses, fresh.a_presses);
+            QCOMPARE(got.b_presses, fresh.b_presses);
             QCOMPARE(got.a_within, fresh.a_within);
             QCOMPARE(got.b_within, fresh.b_within);
             QCOMPARE(got.a_budget, fresh.a_budget);
