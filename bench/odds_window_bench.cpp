@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -173,28 +174,67 @@ void planner_settings(benchmark::internal::Benchmark* bench)
     bench->Unit(benchmark::kMillisecond);
 }
 
+// The open planner, B's rate two below A's so that the race has two plans
+// to compare.
+struct PlannerWindow {
+    TEnchantState state;
+    TClimbTracker tracker{state};
+    TSession session{state};
+    ui::OddsWindow window{state, tracker, session, nullptr};
+
+    explicit PlannerWindow(const benchmark::State& bench) : state(planner_state(bench))
+    {
+        type_b_rate(window, bench.range(0) - 2);
+        window.show();
+    }
+    // Moves the item one level up (or back to +0 from the top).
+    void press()
+    {
+        const std::uint16_t before = state.enchant_level;
+        state.enchant_level = before + 1 >= state.max_enchant ? 0 : before + 1;
+        session.press(before, state, tracker.press(before, state));
+    }
+};
+
 // A press that moves the item one level up (or back to +0 from the top):
 // A, which starts where the item stands, the race and the chart follow. B
 // differs from A in its rate, so the race has two plans to compare.
 void BM_PlannerAfterPress(benchmark::State& bench)
 {
-    TEnchantState state = planner_state(bench);
-    TClimbTracker tracker(state);
-    TSession session(state);
-    ui::OddsWindow window(state, tracker, session, nullptr);
-    type_b_rate(window, bench.range(0) - 2);
-    window.show();
+    PlannerWindow planner(bench);
+    ui::OddsWindow& window = planner.window;
     QCoreApplication::processEvents();
     for (auto _ : bench) {
-        const std::uint16_t before = state.enchant_level;
-        state.enchant_level = before + 1 >= state.max_enchant ? 0 : before + 1;
-        session.press(before, state, tracker.press(before, state));
+        planner.press();
         window.refresh();
         QCoreApplication::processEvents(); // the plans, worked out once the press is done
         window.repaint();
     }
 }
 BENCHMARK(BM_PlannerAfterPress)->Apply(planner_settings);
+
+// The same press, timed until its figures are on screen: the plans are
+// worked out off the window's thread, so the press above times how long the
+// window is held, this how long the figures take to follow.
+void BM_PlannerAnswerAfterPress(benchmark::State& bench)
+{
+    PlannerWindow planner(bench);
+    ui::OddsWindow& window = planner.window;
+    auto* exactness = window.findChild<QLabel*>(QStringLiteral("exactness"));
+    auto working = [&] { return exactness->text().startsWith(QStringLiteral("Working")); };
+    QCoreApplication::processEvents();
+    while (working())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (auto _ : bench) {
+        planner.press();
+        window.refresh();
+        QCoreApplication::processEvents();
+        while (working())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.repaint();
+    }
+}
+BENCHMARK(BM_PlannerAnswerAfterPress)->Apply(planner_settings)->UseRealTime();
 
 // A key typed into B's rate: B, the race and the chart are worked out anew.
 void BM_PlannerAfterEdit(benchmark::State& bench)

@@ -280,7 +280,7 @@ public:
     bool exact() const;
     double chance_error() const;
     // The climb from +0 to the target that follows every failure.
-    const TClimbOdds& climb() const { return climb_; }
+    const TClimbOdds& climb() const { return *climb_; }
 
     double expected_presses() const;       // +inf where unreachable or too large
     double expected_presses_log10() const; // finite wherever reachable (-inf for D = 0)
@@ -310,7 +310,9 @@ private:
 
     TClimbPlan plan_;
     bool valid_ = false;
-    TClimbOdds climb_; // from +0 to the target: what follows every failure
+    // From +0 to the target: what follows every failure. Plans from other
+    // start levels to the same target share it (it does not read the start).
+    std::shared_ptr<const TClimbOdds> climb_;
     double p_ = 0;
     // Presses that surely succeed before the first risky one, risky steps
     // left, and presses of the run without a failure (start to target).

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace korvex {
@@ -41,6 +43,36 @@ bool good_price(double price) { return price >= 0 && price < inf; }
 
 // p^k from the rate as a fraction, as the climb's odds form it.
 double power_of_rate(int rate, int k) { return static_cast<double>(std::pow(rate / 100.0L, k)); }
+
+// The climbs from +0 that plans lately read, for the plans from the next
+// start level to the same target: the press that moves the item moves the
+// start, not the climb, and building the climb is a walk of its own. A few
+// are kept (plan A and B and a target or two typed), each a few tens of KB.
+std::shared_ptr<const TClimbOdds> shared_climb(const TClimbParams& params)
+{
+    static std::mutex mutex;
+    static std::vector<std::shared_ptr<const TClimbOdds>> kept;
+    constexpr std::size_t keep = 4;
+    {
+        const std::lock_guard lock(mutex);
+        const auto found = std::find_if(kept.begin(), kept.end(),
+                                        [&](const auto& climb) { return climb->params() == params; });
+        if (found != kept.end()) {
+            std::shared_ptr<const TClimbOdds> climb = *found;
+            kept.erase(found);
+            kept.push_back(climb);
+            return climb;
+        }
+    }
+    // Built outside the lock: another thread asking for other settings
+    // need not wait for this walk.
+    auto climb = std::make_shared<const TClimbOdds>(params);
+    const std::lock_guard lock(mutex);
+    if (kept.size() >= keep)
+        kept.erase(kept.begin());
+    kept.push_back(climb);
+    return climb;
+}
 
 } // namespace
 
@@ -151,8 +183,10 @@ TClimbParams target_climb(const TClimbPlan& plan)
 
 TPlanOdds::TPlanOdds(const TClimbPlan& plan, std::vector<double> chances)
     : plan_(plan), valid_(korvex::valid(plan)),
-      climb_(korvex::valid(plan) ? target_climb(plan) : TClimbParams{},
-             plan.start == 0 ? chances : std::vector<double>{})
+      climb_(plan.start == 0 || !korvex::valid(plan)
+                 ? std::make_shared<const TClimbOdds>(
+                       korvex::valid(plan) ? target_climb(plan) : TClimbParams{}, chances)
+                 : shared_climb(target_climb(plan)))
 {
     if (!valid_)
         return;
@@ -169,15 +203,15 @@ TPlanOdds::TPlanOdds(const TClimbPlan& plan, std::vector<double> chances)
 
     // The walk: as far as the climb's own, plus the failure terms' spread,
     // or until the chance is decided to a double.
-    const double climb_end = climb_.walk_end();
+    const double climb_end = climb_->walk_end();
     const int risky_climb = climb.max - climb.safe;
     one_step_ = risky_climb == 1;
-    staircase_ = risky_climb >= 2 && climb_.counts_attempts();
+    staircase_ = risky_climb >= 2 && climb_->counts_attempts();
     if (staircase_)
         cycles_ = {p_, climb.safe, risky_climb, risky_, lead_, pass_};
     const double last = climb_end + lead_ + 1 + (staircase_ ? 0 : risky_);
     detail::WalkRecord record(std::move(chances));
-    detail::PlanWalk walk(climb_, lead_, risky_, pass_);
+    detail::PlanWalk walk(*climb_, lead_, risky_, pass_);
     walk.run(static_cast<std::int64_t>(last), [&](std::int64_t t, double finished, double longer) {
         return record.visit(t, TClimbOdds::checkpoint_stride, finished, longer);
     });
@@ -206,10 +240,10 @@ double TPlanOdds::expected_presses() const
     if (certain())
         return straight_;
     if (plan_.start == 0)
-        return climb_.expected_presses();
+        return climb_->expected_presses();
     // The first attempt, then a whole climb after its failure.
     return lead_ + -std::expm1(risky_ * std::log(p_)) / (1 - p_) +
-           (1 - pass_) * climb_.expected_presses();
+           (1 - pass_) * climb_->expected_presses();
 }
 
 double TPlanOdds::expected_presses_log10() const
@@ -222,7 +256,7 @@ double TPlanOdds::expected_presses_log10() const
     if (!reachable())
         return inf;
     // Past a double: the whole climb after the failure is all that counts.
-    return std::log10(1 - pass_) + climb_.expected_presses_log10();
+    return std::log10(1 - pass_) + climb_->expected_presses_log10();
 }
 
 std::pair<double, double> TPlanOdds::mixed(double t) const
@@ -233,7 +267,7 @@ std::pair<double, double> TPlanOdds::mixed(double t) const
     double weight = 1 - p_;
     for (int j = 0; j < risky_ && weight > negligible; ++j, weight *= p_)
         args.push_back(t - lead_ - 1 - j);
-    const std::vector<double> within = climb_.chances_within(args);
+    const std::vector<double> within = climb_->chances_within(args);
     double finished = t >= straight_ ? pass_ : 0.0;
     double longer = t >= straight_ ? 0.0 : pass_;
     weight = 1 - p_;
@@ -242,7 +276,7 @@ std::pair<double, double> TPlanOdds::mixed(double t) const
         // Within the climb's walk each chance of going on would be a walk
         // of its own: there 1 - the chance within stands for it.
         longer +=
-            weight * (args[j] > climb_.walk_end() ? climb_.chance_longer(args[j]) : 1 - within[j]);
+            weight * (args[j] > climb_->walk_end() ? climb_->chance_longer(args[j]) : 1 - within[j]);
     }
     return {finished, longer};
 }
@@ -258,7 +292,7 @@ double TPlanOdds::tail_longer(double t) const
         return std::min(longer_end_, mixed(t).second);
     }
     // Every failure term shrinks by the climb's tail ratio a press.
-    return std::min(longer_end_, longer_end_ * std::exp((t - end_) * climb_.tail_log_ratio()));
+    return std::min(longer_end_, longer_end_ * std::exp((t - end_) * climb_->tail_log_ratio()));
 }
 
 double TPlanOdds::tail_within(double t) const
@@ -287,7 +321,7 @@ std::vector<double> TPlanOdds::chances_within(std::span<const double> presses) c
     if (!valid_)
         return out;
     if (plan_.start == 0 && reachable() && !certain())
-        return climb_.chances_within(presses);
+        return climb_->chances_within(presses);
     std::vector<std::pair<std::int64_t, std::size_t>> to_walk;
     for (std::size_t i = 0; i < presses.size(); ++i) {
         const double t = std::floor(presses[i]);
@@ -309,7 +343,7 @@ std::vector<double> TPlanOdds::chances_within(std::span<const double> presses) c
     }
     if (!to_walk.empty()) {
         std::sort(to_walk.begin(), to_walk.end());
-        detail::PlanWalk walk(climb_, lead_, risky_, pass_);
+        detail::PlanWalk walk(*climb_, lead_, risky_, pass_);
         detail::walk_to_presses(walk, to_walk, out);
     }
     return out;
@@ -332,12 +366,12 @@ double TPlanOdds::chance_longer(double presses) const
     if (t == inf)
         return 0;
     if (plan_.start == 0)
-        return climb_.chance_longer(t);
+        return climb_->chance_longer(t);
     if (t > end_)
         return tail_longer(t);
     if (std::fmod(t, TClimbOdds::checkpoint_stride) == 0)
         return checkpoints_[static_cast<std::size_t>(t) / TClimbOdds::checkpoint_stride].second;
-    detail::PlanWalk walk(climb_, lead_, risky_, pass_);
+    detail::PlanWalk walk(*climb_, lead_, risky_, pass_);
     walk.run(static_cast<std::int64_t>(t), [](std::int64_t, double, double) { return true; });
     return walk.longer();
 }
@@ -350,7 +384,7 @@ double TPlanOdds::tail_presses_for(double chance) const
     // Next to where the climb after a failure reaches its share of the
     // chance, off by the first attempt's spread and a stair or so.
     const double guess =
-        climb_.tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 + risky_ / 2.0;
+        climb_->tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 + risky_ / 2.0;
     const double off = 2 * (target_climb(plan_).max + 1) + risky_ + 10 * cycles_.spread_at(guess);
     return detail::first_reaching_near(guess, off, end_, chance, within);
 }
@@ -361,7 +395,7 @@ std::vector<double> TPlanOdds::presses_for_chances(std::span<const double> chanc
     if (!valid_)
         return out;
     if (plan_.start == 0 && reachable() && !certain())
-        return climb_.presses_for_chances(chances);
+        return climb_->presses_for_chances(chances);
     const double within_end = within_of(finished_end_, longer_end_);
     std::vector<std::pair<double, std::size_t>> to_walk;
     for (std::size_t i = 0; i < chances.size(); ++i) {
@@ -383,7 +417,7 @@ std::vector<double> TPlanOdds::presses_for_chances(std::span<const double> chanc
     }
     if (!to_walk.empty()) {
         std::sort(to_walk.begin(), to_walk.end());
-        detail::PlanWalk walk(climb_, lead_, risky_, pass_);
+        detail::PlanWalk walk(*climb_, lead_, risky_, pass_);
         detail::walk_to_chances(walk, static_cast<std::int64_t>(end_), to_walk, out);
     }
     return out;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 namespace korvex {
@@ -307,6 +308,9 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
     recompute_timer_->setSingleShot(true);
     recompute_timer_->setInterval(0);
     connect(recompute_timer_, &QTimer::timeout, this, &OddsWindow::recompute);
+    worker_ = std::make_unique<PlanWorker>([this] {
+        QMetaObject::invokeMethod(this, &OddsWindow::answer_delivered, Qt::QueuedConnection);
+    });
     connect(store_b_button_, &QToolButton::clicked, this, &OddsWindow::StoreBClick);
     connect(close_button_, &QToolButton::clicked, this, &OddsWindow::Btn_CloseClick);
     connect(export_button_, &QToolButton::clicked, this, &OddsWindow::exportClimbsRequested);
@@ -436,15 +440,23 @@ double OddsWindow::price_a() const { return decimal_number(price_).value_or(0); 
 
 double OddsWindow::price_b() const { return decimal_number(b_price_).value_or(price_a()); }
 
-bool OddsWindow::update_setup(Setup& setup, const TClimbPlan& plan, double price)
+PlanRequest OddsWindow::request() const
 {
-    const bool changed = !setup.odds || setup.plan != plan || setup.price != price;
-    if (!setup.odds || setup.plan != plan)
-        setup.odds = std::make_unique<TPlanOdds>(
-            plan, std::vector<double>(std::begin(percentiles), std::end(percentiles)));
-    setup.plan = plan;
-    setup.price = price;
-    return changed;
+    PlanRequest out;
+    out.a = plan_a();
+    out.b = plan_b();
+    out.price_a = price_a();
+    out.price_b = price_b();
+    out.within = whole(within_presses_);
+    if (!budget_->text().isEmpty())
+        out.budget = decimal_number(budget_);
+    out.chances.assign(std::begin(percentiles), std::end(percentiles));
+    out.chart_points = 161;
+    // A from a level above +0 with the stored settings: the whole climb's
+    // curve goes beside it.
+    out.whole_climb = out.a.start != 0 && target_level(out.a) == state_.max_enchant &&
+                      out.a.params == TClimbParams::of(state_);
+    return out;
 }
 
 void OddsWindow::refresh()
@@ -502,8 +514,48 @@ void OddsWindow::schedule_recompute()
 
 void OddsWindow::recompute()
 {
-    const bool a_changed = update_setup(a_, plan_a(), price_a());
-    const bool b_changed = update_setup(b_, plan_b(), price_b());
+    PlanRequest wanted = request();
+    if (asked_ == wanted) {
+        // Only the currency word can have changed.
+        if (!working_ && a_.odds && currency_->text().trimmed() != shown_currency_) {
+            shown_currency_ = currency_->text().trimmed();
+            show_figures(a_, a_figures_);
+            show_figures(b_, b_figures_);
+        }
+        return;
+    }
+    asked_ = wanted;
+    const auto [id, idle] = worker_->ask(std::move(wanted));
+    asked_id_ = id;
+    // Where the worker was idle, most plans are worked out within a frame:
+    // waiting that long shows them at once, as if worked out here. Where it
+    // is still on an older plan, waiting is no use.
+    if (std::optional<PlanAnswer> answer =
+            worker_->take(id, idle ? std::chrono::milliseconds(10) : std::chrono::milliseconds(0)))
+        show_answer(std::move(*answer));
+    else if (!working_) {
+        working_ = true;
+        show_exactness();
+    }
+}
+
+void OddsWindow::answer_delivered()
+{
+    if (std::optional<PlanAnswer> answer = worker_->take(asked_id_, std::chrono::milliseconds(0)))
+        show_answer(std::move(*answer));
+}
+
+void OddsWindow::show_answer(PlanAnswer answer)
+{
+    const PlanRequest& request = answer.request;
+    const bool a_changed = !a_.odds || a_.plan != request.a || a_.price != request.price_a;
+    const bool b_changed = !b_.odds || b_.plan != request.b || b_.price != request.price_b;
+    const bool plans_changed =
+        !a_.odds || a_.plan != request.a || b_.plan != request.b || !shown_.a;
+    a_ = {request.a, request.price_a, answer.a, answer.a_presses};
+    b_ = {request.b, request.price_b, answer.b, answer.b_presses};
+    shown_ = std::move(answer);
+    working_ = false;
     const QString currency = currency_->text().trimmed();
     const bool currency_changed = currency != shown_currency_;
     shown_currency_ = currency;
@@ -513,12 +565,13 @@ void OddsWindow::recompute()
         show_figures(b_, b_figures_);
     show_within();
     show_budget();
-    if (a_changed || b_changed) {
+    if (plans_changed) {
         show_race();
         show_chart();
         show_luck();    // its marks stand on A's chart
         show_session(); // and the session's steps
     }
+    show_exactness();
 }
 
 void OddsWindow::show_figures(const Setup& setup, Figures& figures)
@@ -546,7 +599,7 @@ void OddsWindow::show_figures(const Setup& setup, Figures& figures)
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
-    const std::vector<double> presses = odds.presses_for_chances(percentiles);
+    const std::vector<double>& presses = setup.presses;
     for (std::size_t i = 0; i < 3; ++i) {
         const double log10 = mean_log10 + std::log10(-std::log1p(-percentiles[i]));
         show_figure(figures.values[i + 2], with_money(presses_text(presses[i], log10, reachable),
@@ -557,39 +610,38 @@ void OddsWindow::show_figures(const Setup& setup, Figures& figures)
 
 void OddsWindow::show_within()
 {
-    const std::optional<std::uint32_t> presses = whole(within_presses_);
-    auto chance = [&](const Setup& setup) {
-        return presses ? qt(format_percent(setup.odds->chance_within(*presses)))
-                       : QStringLiteral("\u2013");
+    const std::optional<std::uint32_t> presses = shown_.request.within;
+    auto chance = [&](double within) {
+        return presses ? qt(format_percent(within)) : QStringLiteral("\u2013");
     };
-    show_figure(a_figures_.within, chance(a_));
+    show_figure(a_figures_.within, chance(shown_.a_within));
     const QString caption = QStringLiteral("Within %1 presses:")
                                 .arg(presses ? QString::number(*presses) : QStringLiteral("K"));
     b_figures_.within_caption->setText(caption);
     b_figures_.within->setProperty("figure",
                                    QStringLiteral("B's chance ") + caption.chopped(1).toLower());
-    show_figure(b_figures_.within, chance(b_));
+    show_figure(b_figures_.within, chance(shown_.b_within));
 }
 
 void OddsWindow::show_budget()
 {
-    const std::optional<double> budget = decimal_number(budget_);
-    auto chance = [&](const Setup& setup) {
-        if (!budget || budget_->text().isEmpty())
+    const std::optional<double> budget = shown_.request.budget;
+    auto chance = [&](const Setup& setup, double within) {
+        if (!budget)
             return QStringLiteral("\u2013");
         if (!(setup.price > 0))
             return QStringLiteral("set a price per press");
         const double presses = presses_in_budget(*budget, setup.price);
-        return qt(format_percent(chance_within_budget(*setup.odds, *budget, setup.price))) +
+        return qt(format_percent(within)) +
                QStringLiteral(" (%1 presses)").arg(qt(format_presses(presses)));
     };
-    show_figure(a_figures_.budget, chance(a_));
-    show_figure(b_figures_.budget, chance(b_));
+    show_figure(a_figures_.budget, chance(a_, shown_.a_budget));
+    show_figure(b_figures_.budget, chance(b_, shown_.b_budget));
 }
 
 void OddsWindow::show_race()
 {
-    const TRace race = korvex::race(*a_.odds, *b_.odds);
+    const TRace& race = shown_.race;
     auto percent = [](double chance) { return qt(format_percent(chance)); };
     const std::uint16_t a_target = target_level(a_.plan);
     const std::uint16_t b_target = target_level(b_.plan);
@@ -607,7 +659,14 @@ void OddsWindow::show_race()
     const QString third = QStringLiteral("the same press %1").arg(percent(race.same));
     race_->setText(first + QLatin1Char('\n') + second + QLatin1Char('\n') + third);
     race_->setAccessibleName(first + QLatin1Char(' ') + second + QLatin1Char(' ') + third);
+}
 
+void OddsWindow::show_exactness()
+{
+    if (working_) {
+        show_figure(exactness_, QStringLiteral("Working out the figures\u2026"));
+        return;
+    }
     // Where the engine can only bound an answer, the window says so.
     const bool exact = a_.odds->exact() && b_.odds->exact();
     const double error = std::max(a_.odds->exact() ? 0.0 : a_.odds->chance_error(),
@@ -620,25 +679,11 @@ void OddsWindow::show_race()
 void OddsWindow::show_chart()
 {
     const TPlanOdds& a = *a_.odds;
-    const TPlanOdds& b = *b_.odds;
     const QString target = QString::number(target_level(a_.plan));
     chart_group_->setTitle(QStringLiteral("Chance to reach +%1 within K presses").arg(target));
-    // One scale for both: out to the later of the two 99.9th percentiles.
-    const double a_end = a.presses_for_chances(std::span(&percentiles[3], 1))[0];
-    const double b_end = b.presses_for_chances(std::span(&percentiles[3], 1))[0];
-    const double x_max = b.reachable() && b_end < 1e300 ? std::max(a_end, b_end) : a_end;
-    TCdfSamples a_samples = cdf_samples(a, 161, x_max);
-    TCdfSamples b_samples;
-    if (!a_samples.in_means && b.reachable() && !a_samples.x.empty()) {
-        b_samples.x = a_samples.x;
-        b_samples.chance = b.chances_within(a_samples.x);
-    }
-    std::vector<double> whole;
-    if (!a_samples.in_means && !a_is_whole_climb() && target_level(a_.plan) == state_.max_enchant &&
-        a_.plan.params == TClimbParams::of(state_) && odds_ && odds_->reachable())
-        whole = odds_->chances_within(a_samples.x);
-    chart_->set_samples(std::move(a_samples), std::move(b_samples), a.expected_presses_log10());
-    chart_->set_whole_climb(std::move(whole));
+    chart_->set_samples(TCdfSamples(shown_.a_samples), TCdfSamples(shown_.b_samples),
+                        a.expected_presses_log10());
+    chart_->set_whole_climb(std::vector<double>(shown_.whole));
     chart_->setAccessibleName(chart_group_->title());
     const auto& values = a_figures_.values;
     chart_->set_summary(a.reachable()

@@ -26,6 +26,7 @@
 #include "engine/session.h"
 #include "engine/state.h"
 #include "ui/MessageBox.h"
+#include "ui/PlanWorker.h"
 #include "ui/ToolWindow.h"
 
 #include <array>
@@ -89,7 +90,10 @@ private:
     struct Setup {
         TClimbPlan plan;
         double price = 0;
-        std::unique_ptr<TPlanOdds> odds;
+        std::shared_ptr<const TPlanOdds> odds;
+        // The presses for each of the percentiles (worked out with the
+        // odds: far out, each can take a while).
+        std::vector<double> presses;
     };
 
     Figures make_figures(const QRect& geometry, const char* prefix, const QString& reader_prefix);
@@ -100,11 +104,16 @@ private:
     TClimbPlan plan_b() const;
     double price_a() const;
     double price_b() const;
-    // Rebuilds the odds of a setup whose plan or price changed; true if so.
-    bool update_setup(Setup& setup, const TClimbPlan& plan, double price);
+    PlanRequest request() const;
 
     void schedule_recompute();
+    // Asks the worker for the figures of the fields as they stand, and shows
+    // them if they come within a frame; otherwise says they are being worked
+    // out until show_answer takes them.
     void recompute();
+    void answer_delivered();
+    void show_answer(PlanAnswer answer);
+    void show_exactness();
     void show_figures(const Setup& setup, Figures& figures);
     void show_within();
     void show_budget();
@@ -133,6 +142,13 @@ private:
     MessageBox message_box_;
     Setup a_;
     Setup b_;
+    // The answer shown (its within, budget, race and chart figures).
+    PlanAnswer shown_;
+    // The request last asked for, and its id: answers to older ones are
+    // dropped.
+    std::optional<PlanRequest> asked_;
+    std::uint64_t asked_id_ = 0;
+    bool working_ = false;
     // The target follows the maximum until the user types one.
     bool target_typed_ = false;
     std::uint16_t shown_max_ = 0;
@@ -179,6 +195,9 @@ private:
     QToolButton* auto_run_button_;
     QLabel* readout_;
     QTimer* recompute_timer_;
+    // Last, so it stops (and delivers nothing more) before anything it
+    // would deliver to goes.
+    std::unique_ptr<PlanWorker> worker_;
 };
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "engine/settings_editor.h"
 #include "support/layout.h"
 #include "support/shell_flow.h"
+#include "ui/PlanWorker.h"
 #include "ui/Shell.h"
 
 #include <QAbstractScrollArea>
@@ -19,6 +20,9 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
 
 #include <cctype>
 #include <cmath>
@@ -65,6 +69,58 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form1()));
     }
     void cleanup() { shell.reset(); }
+
+    // The window's worker: only the newest request is answered, and an
+    // answer that reuses the odds of the one before (a press moves only A's
+    // start) reads the same as one worked out afresh.
+    void workerAnswersTheNewestRequest()
+    {
+        std::atomic<int> delivered = 0;
+        ui::PlanWorker worker([&] { ++delivered; });
+        auto request = [](int a_start, int b_rate) {
+            ui::PlanRequest out;
+            out.a = {{67, 3, 16}, 16, static_cast<std::uint16_t>(a_start)};
+            out.b = {{static_cast<std::uint8_t>(b_rate), 3, 16}, 16, 0};
+            out.price_a = out.price_b = 2;
+            out.within = 40;
+            out.budget = 90;
+            out.chances = {0.5, 0.9, 0.99, 0.999};
+            out.chart_points = 161;
+            return out;
+        };
+        auto same_figures = [](const ui::PlanAnswer& got, const ui::PlanAnswer& fresh) {
+            QCOMPARE(got.a->expected_presses(), fresh.a->expected_presses());
+            QCOMPARE(got.b->expected_presses(), fresh.b->expected_presses());
+            QCOMPARE(got.a_presses, fresh.a_presses);
+            QCOMPARE(got.b_presses, fresh.b_presses);
+            QCOMPARE(got.a_within, fresh.a_within);
+            QCOMPARE(got.b_within, fresh.b_within);
+            QCOMPARE(got.a_budget, fresh.a_budget);
+            QCOMPARE(got.b_budget, fresh.b_budget);
+            QCOMPARE(got.race.a_first, fresh.race.a_first);
+            QCOMPARE(got.race.same, fresh.race.same);
+            QCOMPARE(got.a_samples.chance, fresh.a_samples.chance);
+            QCOMPARE(got.b_samples.chance, fresh.b_samples.chance);
+        };
+        constexpr std::chrono::minutes long_wait(1);
+
+        const std::uint64_t first = worker.ask(request(0, 60)).first;
+        const std::uint64_t second = worker.ask(request(2, 50)).first;
+        std::optional<ui::PlanAnswer> answer = worker.take(second, long_wait);
+        QVERIFY(answer);
+        QCOMPARE(answer->request, request(2, 50));
+        same_figures(*answer, ui::PlanWorker::work_out(request(2, 50), nullptr));
+        QVERIFY(!worker.take(first, std::chrono::milliseconds(0)));
+        QVERIFY(!worker.take(second, std::chrono::milliseconds(0))); // taken once
+
+        const std::shared_ptr<const TPlanOdds> b = answer->b;
+        const std::uint64_t third = worker.ask(request(5, 50)).first;
+        answer = worker.take(third, long_wait);
+        QVERIFY(answer);
+        QCOMPARE(answer->b, b);
+        same_figures(*answer, ui::PlanWorker::work_out(request(5, 50), nullptr));
+        QTRY_VERIFY(delivered >= 1);
+    }
 
     void opensByShortcutAndContextMenus()
     {

@@ -1,0 +1,140 @@
+#include "ui/PlanWorker.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace korvex {
+
+namespace ui {
+
+PlanWorker::PlanWorker(std::function<void()> delivered)
+    : delivered_(std::move(delivered)), thread_([this] { run(); })
+{
+}
+
+PlanWorker::~PlanWorker()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+std::pair<std::uint64_t, bool> PlanWorker::ask(PlanRequest request)
+{
+    const std::lock_guard lock(mutex_);
+    ++asked_;
+    const bool idle = !busy_;
+    pending_.emplace(asked_, std::move(request));
+    changed_.notify_all();
+    return {asked_, idle};
+}
+
+std::optional<PlanAnswer> PlanWorker::take(std::uint64_t id, std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, wait, [&] { return answer_ && answer_->id >= id; });
+    if (!answer_ || answer_->id != id)
+        return std::nullopt;
+    std::optional<PlanAnswer> out = std::move(answer_);
+    answer_.reset();
+    return out;
+}
+
+void PlanWorker::run()
+{
+    // The last answer worked out, whose odds the next request reuses.
+    std::optional<PlanAnswer> last;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stop_ || pending_; });
+        if (stop_)
+            return;
+        auto [id, request] = std::move(*pending_);
+        pending_.reset();
+        busy_ = true;
+        lock.unlock();
+        PlanAnswer answer = work_out(request, last ? &*last : nullptr);
+        answer.id = id;
+        last = answer;
+        lock.lock();
+        busy_ = false;
+        const bool newest = id == asked_;
+        if (newest)
+            answer_ = std::move(answer);
+        changed_.notify_all();
+        if (newest) {
+            lock.unlock();
+            delivered_();
+            lock.lock();
+        }
+    }
+}
+
+PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* before)
+{
+    if (before && before->request.chances != request.chances)
+        before = nullptr;
+    PlanAnswer out;
+    out.request = request;
+    auto odds_of = [&](const TClimbPlan& plan) -> std::shared_ptr<const TPlanOdds> {
+        if (before && before->request.a == plan)
+            return before->a;
+        if (before && before->request.b == plan)
+            return before->b;
+        return std::make_shared<const TPlanOdds>(plan, request.chances);
+    };
+    out.a = odds_of(request.a);
+    out.b = request.b == request.a ? out.a : odds_of(request.b);
+
+    // Where a chance is not reached within the plan's walk, its presses
+    // come from the tail, which far out takes a while.
+    const bool same_a = before && before->request.a == request.a;
+    const bool same_b = before && before->request.b == request.b;
+    out.a_presses = same_a ? before->a_presses : out.a->presses_for_chances(request.chances);
+    out.b_presses = same_b                ? before->b_presses
+                    : request.b == request.a ? out.a_presses
+                                             : out.b->presses_for_chances(request.chances);
+
+    if (request.within) {
+        const auto presses = static_cast<double>(*request.within);
+        out.a_within = out.a->chance_within(presses);
+        out.b_within = out.b->chance_within(presses);
+    }
+    if (request.budget) {
+        out.a_budget = chance_within_budget(*out.a, *request.budget, request.price_a);
+        out.b_budget = chance_within_budget(*out.b, *request.budget, request.price_b);
+    }
+
+    const bool same_plans = same_a && same_b;
+    out.race = same_plans ? before->race : race(*out.a, *out.b);
+
+    if (same_plans && before->request.chart_points == request.chart_points &&
+        before->request.whole_climb == request.whole_climb) {
+        out.a_samples = before->a_samples;
+        out.b_samples = before->b_samples;
+        out.whole = before->whole;
+        return out;
+    }
+    // One scale for both: out to the later of the two last noted chances
+    // (the 99.9th percentile).
+    const TPlanOdds& a = *out.a;
+    const TPlanOdds& b = *out.b;
+    const double a_end = out.a_presses.back();
+    const double b_end = out.b_presses.back();
+    const double x_max = b.reachable() && b_end < 1e300 ? std::max(a_end, b_end) : a_end;
+    out.a_samples = cdf_samples(a, request.chart_points, x_max);
+    if (!out.a_samples.in_means && b.reachable() && !out.a_samples.x.empty()) {
+        out.b_samples.x = out.a_samples.x;
+        out.b_samples.chance = b.chances_within(out.a_samples.x);
+    }
+    if (request.whole_climb && !out.a_samples.in_means && a.climb().reachable())
+        out.whole = a.climb().chances_within(out.a_samples.x);
+    return out;
+}
+
+} // namespace ui
+
+} // namespace korvex
