@@ -541,7 +541,7 @@ void OddsWindow::recompute()
 
 void OddsWindow::answer_delivered()
 {
-    if (std::optional<PlanAnswer> answer = worker_->take(asked_id_, std::chrono::milliseconds(0)))
+    if (std::optional<PlanAnswer> answer = worker_->take_latest())
         show_answer(std::move(*answer));
 }
 
@@ -552,10 +552,13 @@ void OddsWindow::show_answer(PlanAnswer answer)
     const bool b_changed = !b_.odds || b_.plan != request.b || b_.price != request.price_b;
     const bool plans_changed =
         !a_.odds || a_.plan != request.a || b_.plan != request.b || !shown_.a;
+    // An answer to a plan that newer presses or edits overtook is shown
+    // meanwhile, and the window goes on saying it is working out the newest.
+    const bool overtaken = answer.id != asked_id_;
     a_ = {request.a, request.price_a, answer.a, answer.a_presses};
     b_ = {request.b, request.price_b, answer.b, answer.b_presses};
     shown_ = std::move(answer);
-    working_ = false;
+    working_ = overtaken;
     const QString currency = currency_->text().trimmed();
     const bool currency_changed = currency != shown_currency_;
     shown_currency_ = currency;

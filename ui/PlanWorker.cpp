@@ -9,8 +9,7 @@ namespace ui {
 
 PlanWorker::PlanWorker(std::function<void()> delivered)
     : delivered_(std::move(delivered)), thread_([this] { run(); })
-{
-}
+{}
 
 PlanWorker::~PlanWorker()
 {
@@ -43,6 +42,14 @@ std::optional<PlanAnswer> PlanWorker::take(std::uint64_t id, std::chrono::millis
     return out;
 }
 
+std::optional<PlanAnswer> PlanWorker::take_latest()
+{
+    const std::lock_guard lock(mutex_);
+    std::optional<PlanAnswer> out = std::move(answer_);
+    answer_.reset();
+    return out;
+}
+
 void PlanWorker::run()
 {
     // The last answer worked out, whose odds the next request reuses.
@@ -61,15 +68,11 @@ void PlanWorker::run()
         last = answer;
         lock.lock();
         busy_ = false;
-        const bool newest = id == asked_;
-        if (newest)
-            answer_ = std::move(answer);
+        answer_ = std::move(answer);
         changed_.notify_all();
-        if (newest) {
-            lock.unlock();
-            delivered_();
-            lock.lock();
-        }
+        lock.unlock();
+        delivered_();
+        lock.lock();
     }
 }
 
@@ -94,7 +97,7 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
     const bool same_a = before && before->request.a == request.a;
     const bool same_b = before && before->request.b == request.b;
     out.a_presses = same_a ? before->a_presses : out.a->presses_for_chances(request.chances);
-    out.b_presses = same_b                ? before->b_presses
+    out.b_presses = same_b                   ? before->b_presses
                     : request.b == request.a ? out.a_presses
                                              : out.b->presses_for_chances(request.chances);
 

@@ -5,8 +5,11 @@
 // plans, prices, the presses and budget typed), waits a frame at most and
 // shows the answer if it came, otherwise keeps its last figures and takes
 // the answer when it is delivered. Only the newest request is worked out:
-// a request that a newer one overtook is dropped unstarted, and an answer
-// to an old one is never shown.
+// a request that a newer one overtook is dropped unstarted. An answer that
+// a newer request overtook while it was being worked out is still handed
+// on, so that figures keep following a run of presses where each plan
+// takes longer than the presses between them; the window says it is
+// still working out the newest.
 //
 // The thread touches no widget: it reads only the request and writes only
 // the answer, both handed over under the lock. The odds it built are kept
@@ -77,6 +80,8 @@ public:
     // The answer to request `id`, waiting for it at most `wait`; nothing
     // where it is not ready by then (or a newer request overtook it).
     std::optional<PlanAnswer> take(std::uint64_t id, std::chrono::milliseconds wait);
+    // The latest answer worked out, whatever request it answers; taken once.
+    std::optional<PlanAnswer> take_latest();
 
     // The figures of one request, worked out where the caller stands
     // (reusing the odds of the answer before where a plan is the same).
