@@ -744,20 +744,13 @@ void OddsWindow::show_luck()
     chart_->set_marks(current_mark, last_mark);
 }
 
-bool OddsWindow::a_is_whole_climb() const
-{
-    return a_.odds && a_.plan.start == 0 && target_level(a_.plan) == state_.max_enchant &&
-           a_.plan.params == TClimbParams::of(state_);
-}
-
 bool OddsWindow::whole_climb_on_chart() const
 {
-    // A from a level above +0 with the stored settings (the start follows
-    // the item): the whole climb goes on the same axis of presses, so the
-    // marks and the steps keep a curve to stand on.
-    return a_is_whole_climb() ||
-           (a_.odds && !chart_->in_means() && target_level(a_.plan) == state_.max_enchant &&
-            a_.plan.params == TClimbParams::of(state_) && odds_ && odds_->reachable());
+    // A is the whole climb, or starts above +0 with the stored settings and
+    // the whole climb's curve was worked out beside it.
+    return a_.odds && target_level(a_.plan) == state_.max_enchant &&
+           a_.plan.params == TClimbParams::of(state_) &&
+           (a_.plan.start == 0 || !shown_.whole.empty());
 }
 
 void OddsWindow::show_session()
@@ -784,12 +777,7 @@ void OddsWindow::StoreBClick()
     editor.set_text(TSettingsEditor::Field::Edit3, b_safe_->text().toStdU16String());
     const TSettingsEditor::TOkResult result = editor.Btn_OKClick();
     if (!result.stored) {
-        QWidget* field = focusWidget();
-        message_box_.show(this, qt(result.message));
-        raise();
-        activateWindow();
-        if (field)
-            field->setFocus(Qt::OtherFocusReason);
+        show_refusal(message_box_, qt(result.message));
         return;
     }
     Q_EMIT settingsStored();

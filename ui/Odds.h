@@ -123,11 +123,9 @@ private:
     // The session's figures, and its climbs as steps on A's chart where A
     // is the whole climb the session counts.
     void show_session();
-    // Whether plan A is the climb from +0 to the maximum that the tracker
-    // and the session count, so that their marks and steps stand on A's chart.
-    bool a_is_whole_climb() const;
-    // Whether the whole climb's curve is on the chart: A itself, or A from
-    // the level the item stands at with the stored settings, drawn beside it.
+    // Whether the curve of the climb from +0 to the maximum that the tracker
+    // and the session count is on the chart, for their marks and steps to
+    // stand on: A itself, or drawn beside A where A starts above +0.
     bool whole_climb_on_chart() const;
     void start_edited();
     void follow_toggled(bool follow);

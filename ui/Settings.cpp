@@ -184,15 +184,7 @@ void TForm3::Btn_OKClick()
         Q_EMIT settingsStored();
         return;
     }
-    QWidget* field = focusWidget();
-    message_box_.show(this, qt(result.message));
-    // Some window managers hand the activation to the main window once the
-    // box has gone, where the user's next Enter would be a press. The user
-    // was here, retrying OK: come back, to the field they were in.
-    raise();
-    activateWindow();
-    if (field)
-        field->setFocus(Qt::OtherFocusReason);
+    show_refusal(message_box_, qt(result.message));
 }
 
 void TForm3::Btn_CloseClick()

@@ -1,6 +1,7 @@
 #include "ui/ToolWindow.h"
 
 #include "ui/Look.h"
+#include "ui/MessageBox.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -50,6 +51,19 @@ void ToolWindow::closeEvent(QCloseEvent* event)
     // The close box only hides, like the Close button.
     Btn_CloseClick();
     event->accept();
+}
+
+void ToolWindow::show_refusal(MessageBox& box, const QString& message)
+{
+    QWidget* field = focusWidget();
+    box.show(this, message);
+    // Some window managers hand the activation to the main window once the
+    // box has gone, where the user's next Enter would be a press. The user
+    // was here, retrying: come back, to the field they were in.
+    raise();
+    activateWindow();
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace korvex::ui

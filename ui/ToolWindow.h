@@ -9,6 +9,8 @@ class QAction;
 
 namespace korvex::ui {
 
+class MessageBox;
+
 class ToolWindow : public QWidget {
     Q_OBJECT
 
@@ -24,6 +26,11 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    // Shows why the window refused what the user asked (a box over this
+    // window), then takes the activation and the focus of the field the
+    // user was in back.
+    void show_refusal(MessageBox& box, const QString& message);
 
     // Run when the window becomes visible, and when its close box is used.
     virtual void FormShow() = 0;
