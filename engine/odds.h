@@ -256,7 +256,7 @@ bool valid(const TClimbPlan& plan);
 // The climb from +0 to the plan's target, as a climb of its own.
 TClimbParams target_climb(const TClimbPlan& plan);
 
-struct TRace;
+struct TRaceFigures;
 
 // Everything about a plan's number of presses D. Built once (at most a
 // few milliseconds); the queries afterwards are cheap. Invalid plans answer
@@ -296,8 +296,7 @@ public:
     std::vector<double> presses_for_chances(std::span<const double> chances) const;
 
 private:
-    friend TRace race(const TPlanOdds& a, const TPlanOdds& b);
-    friend bool race_exact(const TPlanOdds& a, const TPlanOdds& b);
+    friend TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b);
     // Past the plan's own walk.
     double tail_within(double t) const;
     double tail_longer(double t) const;
@@ -342,11 +341,16 @@ struct TRace {
     double a_first = 0, b_first = 0, same = 0;
 };
 TRace race(const TPlanOdds& a, const TPlanOdds& b);
-// Whether race(a, b) is exact to about 1e-9: false where a plan keeps a
-// staircase or a one-step period past its walk; the part of both plans
-// left then (at most a chance of going on of each, multiplied) is split as
-// if their tails were smooth.
-bool race_exact(const TPlanOdds& a, const TPlanOdds& b);
+// The race with how far off its figures can be. Each figure is exact to
+// about 1e-9 (error 0) wherever both plans' tails are geometric past their
+// walks, or either has as good as surely ended by then. Where a plan keeps
+// a staircase or a one-step period far out instead, the part left beyond
+// the race's walk is bounded: every figure is within `error` of the truth.
+struct TRaceFigures {
+    TRace race;
+    double error = 0;
+};
+TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b);
 
 // The pinned free forms for a plan (each builds its odds).
 double expected_presses(const TClimbPlan& plan);

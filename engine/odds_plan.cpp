@@ -16,7 +16,7 @@
 // staircase instead, the plan is counted attempt by attempt.
 
 #include "engine/odds.h"
-#include "engine/odds_walk.h"
+#include "engine/odds_plan_walk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +41,6 @@ constexpr double negligible = 0x1p-64;
 
 bool good_price(double price) { return price >= 0 && price < inf; }
 
-// p^k from the rate as a fraction, as the climb's odds form it.
-double power_of_rate(int rate, int k) { return static_cast<double>(std::pow(rate / 100.0L, k)); }
 
 // The climbs from +0 that plans lately read, for the plans from the next
 // start level to the same target: the press that moves the item moves the
@@ -76,93 +74,6 @@ std::shared_ptr<const TClimbOdds> shared_climb(const TClimbParams& params)
 
 } // namespace
 
-namespace detail {
-
-// The plan's two chances press by press (see the top of this file): the
-// climb's walk with the sliding sums over the last m of its chances.
-class PlanWalk {
-public:
-    // The climb's chances come from a walk of its own up to `climb_end`
-    // presses (by default as far as the climb's odds walked), from its odds
-    // past that.
-    PlanWalk(const TClimbOdds& climb, double lead, int first, double pass,
-             double climb_end = std::numeric_limits<double>::quiet_NaN())
-        : climb_(climb), p_(climb.params().rate / 100.0), keep_(pass), pass_(pass),
-          fail_first_(1 - pass), lead_(static_cast<std::int64_t>(lead)), first_(first),
-          straight_(static_cast<std::int64_t>(lead) + first),
-          climb_end_(
-              static_cast<std::int64_t>(std::isnan(climb_end) ? climb.walk_end() : climb_end)),
-          walk_(p_, climb.params().safe, climb.params().max,
-                power_of_rate(climb.params().rate, climb.params().max - climb.params().safe),
-                climb.tail_log_ratio()),
-          gl_(1 - pass)
-    {
-        std::size_t size = 1;
-        while (size < static_cast<std::size_t>(first) + 1)
-            size <<= 1;
-        within_.assign(size, 0.0);
-        longer_.assign(size, 1.0);
-        mask_ = size - 1;
-    }
-
-    std::int64_t time() const { return s_; }
-    double finished() const { return finished_; }
-    double longer() const { return longer_now_; }
-
-    // Walks on to `last` presses, or until visit(t, finished, longer)
-    // answers false.
-    template <typename Visit> void run(std::int64_t last, Visit&& visit)
-    {
-        bool go = true;
-        // Before the first risky press nothing can have failed or finished.
-        while (go && s_ < last && s_ + 1 <= lead_) {
-            ++s_;
-            go = visit(s_, finished_, longer_now_);
-        }
-        const std::int64_t walk_last = std::min(last - lead_ - 1, climb_end_);
-        if (go && walk_.time() < walk_last) {
-            walk_.run(walk_last, [&](std::int64_t x, double finished, double longer) {
-                go = take(x, within_of(finished, longer), longer, visit);
-                return go;
-            });
-        }
-        while (go && s_ < last) {
-            const auto x = static_cast<double>(s_ - lead_);
-            go = take(s_ - lead_, climb_.chance_within(x), climb_.chance_longer(x), visit);
-        }
-    }
-
-private:
-    template <typename Visit> bool take(std::int64_t x, double within, double longer, Visit& visit)
-    {
-        double within_old = 0, longer_old = 1; // the climb before its first press
-        if (x >= first_) {
-            within_old = within_[static_cast<std::size_t>(x - first_) & mask_];
-            longer_old = longer_[static_cast<std::size_t>(x - first_) & mask_];
-        }
-        within_[static_cast<std::size_t>(x) & mask_] = within;
-        longer_[static_cast<std::size_t>(x) & mask_] = longer;
-        gw_ = p_ * gw_ + (1 - p_) * (within - keep_ * within_old);
-        gl_ = p_ * gl_ + (1 - p_) * (longer - keep_ * longer_old);
-        ++s_;
-        const bool through = s_ >= straight_;
-        finished_ = std::max(finished_, gw_ + (through ? pass_ : 0.0));
-        longer_now_ = std::min(longer_now_, std::max(0.0, gl_ + (through ? 0.0 : pass_)));
-        return visit(s_, finished_, longer_now_);
-    }
-
-    const TClimbOdds& climb_;
-    double p_, keep_, pass_, fail_first_;
-    std::int64_t lead_, first_, straight_, climb_end_;
-    ClimbWalk walk_;
-    std::vector<double> within_, longer_; // the climb's last m + 1 chances
-    std::size_t mask_ = 0;
-    std::int64_t s_ = -1;
-    double gw_ = 0, gl_;
-    double finished_ = 0, longer_now_ = 1;
-};
-
-} // namespace detail
 
 std::uint16_t target_level(const TClimbPlan& plan)
 {
@@ -196,7 +107,7 @@ TPlanOdds::TPlanOdds(const TClimbPlan& plan, std::vector<double> chances)
     lead_ = std::max(0, climb.safe - start);
     risky_ = climb.max - std::max<int>(start, climb.safe);
     straight_ = climb.max - start;
-    pass_ = risky_ == 0 || p_ == 1 ? 1.0 : power_of_rate(plan.params.rate, risky_);
+    pass_ = risky_ == 0 || p_ == 1 ? 1.0 : detail::power_of_rate(plan.params.rate, risky_);
     own_ = start > 0 && reachable() && !certain();
     if (!own_)
         return;
@@ -428,175 +339,6 @@ double TPlanOdds::presses_for_chance(double chance) const
     return presses_for_chances(std::span<const double>(&chance, 1)).front();
 }
 
-namespace {
-
-// One plan's chances press by press for the race, a block at a time: its
-// own walk (or the climb's, from +0) up to where its tail is geometric,
-// then that tail.
-class RaceSide {
-public:
-    RaceSide(const TClimbOdds& climb, bool certain, double straight, bool from_zero, double lead,
-             int first, double pass, double end)
-        : certain_(certain), straight_(straight), end_(static_cast<std::int64_t>(end)),
-          log_rho_(climb.tail_log_ratio())
-    {
-        if (certain)
-            return;
-        if (from_zero)
-            climb_walk_.emplace(
-                climb.params().rate / 100.0, climb.params().safe, climb.params().max,
-                power_of_rate(climb.params().rate, climb.params().max - climb.params().safe),
-                climb.tail_log_ratio());
-        else
-            plan_walk_.emplace(climb, lead, first, pass,
-                               climb.walk_end() < 0 ? -1.0 : end - lead - 1);
-    }
-
-    std::int64_t end() const { return end_; }
-    double log_rho() const { return log_rho_; }
-
-    // The chance of having finished and of going on at every t from `from`
-    // (the press after the last block) on, `count` of them.
-    void fill(std::int64_t from, std::size_t count, std::vector<double>& finished,
-              std::vector<double>& longer)
-    {
-        finished.assign(count, 0.0);
-        longer.assign(count, 1.0);
-        const std::int64_t last = from + static_cast<std::int64_t>(count) - 1;
-        if (certain_) {
-            for (std::size_t i = 0; i < count; ++i)
-                if (static_cast<double>(from) + static_cast<double>(i) >= straight_)
-                    finished[i] = 1, longer[i] = 0;
-            return;
-        }
-        auto store = [&](std::int64_t t, double f, double l) {
-            if (t >= from) {
-                finished[static_cast<std::size_t>(t - from)] = f;
-                longer[static_cast<std::size_t>(t - from)] = l;
-            }
-            end_finished_ = f;
-            end_longer_ = l;
-            return true;
-        };
-        const std::int64_t walk_last = std::min(last, end_);
-        if (walk_last >= from) {
-            if (climb_walk_)
-                climb_walk_->run(walk_last, store);
-            else
-                plan_walk_->run(walk_last, store);
-        }
-        // Past the walk the chance of going on shrinks by rho a press.
-        for (std::int64_t t = std::max(from, end_ + 1); t <= last; ++t) {
-            const auto i = static_cast<std::size_t>(t - from);
-            longer[i] = end_longer_ * std::exp(static_cast<double>(t - end_) * log_rho_);
-            finished[i] = 1 - longer[i];
-        }
-    }
-
-private:
-    bool certain_;
-    double straight_;
-    std::int64_t end_;
-    double log_rho_;
-    double end_finished_ = 0, end_longer_ = 1;
-    std::optional<detail::ClimbWalk> climb_walk_;
-    std::optional<detail::PlanWalk> plan_walk_;
-};
-
-// Whether a plan's tail past its walk is exactly geometric.
-bool geometric_tail(const TPlanOdds& odds)
-{
-    if (odds.certain())
-        return true;
-    const TClimbParams climb = target_climb(odds.plan());
-    return climb.max - climb.safe >= 2 && odds.climb().tail_settled();
-}
-
-// Where a tail is not geometric the race walks on to this many presses,
-// and splits what both plans leave beyond as if it were.
-constexpr double race_reach = 1 << 20;
-// Past this chance of going on a plan has nothing left to race with.
-constexpr double race_done = 1e-18;
-
-} // namespace
-
-bool race_exact(const TPlanOdds& a, const TPlanOdds& b)
-{
-    if (!a.valid() || !b.valid() || !a.reachable() || !b.reachable() ||
-        (geometric_tail(a) && geometric_tail(b)))
-        return true;
-    return std::min(a.chance_longer(race_reach), b.chance_longer(race_reach)) < race_done;
-}
-
-TRace race(const TPlanOdds& a, const TPlanOdds& b)
-{
-    if (!a.valid() || !b.valid())
-        return {nan, nan, nan};
-    if (!a.reachable() || !b.reachable()) {
-        if (!a.reachable() && !b.reachable())
-            return {0, 0, 1}; // neither ever gets there
-        return a.reachable() ? TRace{1, 0, 0} : TRace{0, 1, 0};
-    }
-    auto side = [](const TPlanOdds& odds) {
-        const TClimbParams climb = target_climb(odds.plan());
-        const bool from_zero = !odds.own();
-        const double climb_end = odds.climb().walk_end();
-        // One risky step: no walk, a closed form per press; a period, not
-        // a geometric tail, past a cap.
-        const bool one_step = climb.max - climb.safe == 1;
-        double end = odds.own() ? odds.end_ : climb_end;
-        if (!geometric_tail(odds) || (from_zero && climb_end < 0))
-            end = std::max(end, race_reach);
-        if (odds.certain())
-            end = odds.straight_;
-        const bool use_plan_walk = !from_zero || one_step;
-        return RaceSide(odds.climb(), odds.certain(), odds.straight_, !use_plan_walk,
-                        use_plan_walk && from_zero ? climb.safe : odds.lead_,
-                        use_plan_walk && from_zero ? climb.max - climb.safe : odds.risky_,
-                        odds.pass_, end);
-    };
-    RaceSide sa = side(a), sb = side(b);
-    const std::int64_t last = std::max(sa.end(), sb.end());
-    constexpr std::size_t block = 4096;
-    std::vector<double> fa, la, fb, lb;
-    double fa_prev = 0, la_prev = 1, fb_prev = 0, lb_prev = 1;
-    // P(D = t) from the precise one of the two chances.
-    auto mass = [](double f, double l, double f_prev, double l_prev) {
-        return std::max(0.0, l_prev <= 0.5 ? l_prev - l : f - f_prev);
-    };
-    TRace out;
-    for (std::int64_t from = 0; from <= last; from += block) {
-        sa.fill(from, block, fa, la);
-        sb.fill(from, block, fb, lb);
-        for (std::size_t i = 0; i < block; ++i) {
-            const double ma = mass(fa[i], la[i], fa_prev, la_prev);
-            const double mb = mass(fb[i], lb[i], fb_prev, lb_prev);
-            out.same += ma * mb;
-            out.a_first += ma * lb[i];
-            out.b_first += mb * la[i];
-            fa_prev = fa[i], la_prev = la[i], fb_prev = fb[i], lb_prev = lb[i];
-        }
-        if (std::min(la_prev, lb_prev) < race_done)
-            return out; // whatever is left can't change a figure
-    }
-    // Both tails geometric from here: sum_{k >= 1} of both products in
-    // closed form, 1 - rho_a rho_b = delta_a + delta_b - delta_a delta_b.
-    const double da = -std::expm1(sa.log_rho()), db = -std::expm1(sb.log_rho());
-    const double both = la_prev * lb_prev;
-    const double denominator = da + db - da * db;
-    if (denominator > 0) {
-        out.same += both * da * db / denominator;
-        out.a_first += both * da * (1 - db) / denominator;
-        out.b_first += both * db * (1 - da) / denominator;
-    } else { // both beyond a double's resolution: the shorter mean first
-        const double ea = a.expected_presses_log10(), eb = b.expected_presses_log10();
-        const double share_a = 1 / (1 + std::pow(10.0, std::clamp(ea - eb, -300.0, 300.0)));
-        out.a_first += both * share_a;
-        out.b_first += both * (1 - share_a);
-    }
-    return out;
-}
-
 double expected_presses(const TClimbPlan& plan) { return TPlanOdds(plan).expected_presses(); }
 
 double chance_within(const TClimbPlan& plan, double presses)
@@ -608,8 +350,6 @@ double presses_for_chance(const TClimbPlan& plan, double chance)
 {
     return TPlanOdds(plan, {chance}).presses_for_chance(chance);
 }
-
-TRace race(const TClimbPlan& a, const TClimbPlan& b) { return race(TPlanOdds(a), TPlanOdds(b)); }
 
 double cost_of(double presses, double price)
 {

@@ -36,6 +36,18 @@ constexpr int row = 16; // pixels from one line of figures to the next
 
 // Median, 90th, 99th; the 99.9th ends the chart.
 constexpr std::array<double, 4> percentiles{0.5, 0.9, 0.99, 0.999};
+// A race off by no more than this is as exact as every other figure.
+constexpr double race_tolerance = 1e-9;
+
+// "off by at most 0.05 %" for an error bound, rounded up so that it still
+// bounds: a percentage rounded to nearest could understate it.
+QString off_by(double error)
+{
+    const double hundredths = std::min(std::ceil(error * 1e4), 1e4);
+    if (hundredths <= 1)
+        return QStringLiteral("off by less than 0.01 %");
+    return QStringLiteral("off by at most %1").arg(qt(format_percent(hundredths / 1e4)));
+}
 
 // A figure's label reads to a screen reader as "<what>: <figure>", so the
 // figure is heard with what it means.
@@ -674,9 +686,12 @@ void OddsWindow::show_exactness()
     const bool exact = a_.odds->exact() && b_.odds->exact();
     const double error = std::max(a_.odds->exact() ? 0.0 : a_.odds->chance_error(),
                                   b_.odds->exact() ? 0.0 : b_.odds->chance_error());
-    show_figure(exactness_, exact ? QStringLiteral("Every figure is exact.")
-                                  : QStringLiteral("Far-out chances bounded: off by at most %1")
-                                        .arg(qt(format_percent(error))));
+    if (!exact)
+        show_figure(exactness_, QStringLiteral("Far-out chances bounded: ") + off_by(error));
+    else if (shown_.race_error > race_tolerance)
+        show_figure(exactness_, QStringLiteral("A against B bounded: ") + off_by(shown_.race_error));
+    else
+        show_figure(exactness_, QStringLiteral("Every figure is exact."));
 }
 
 void OddsWindow::show_chart()

@@ -112,7 +112,14 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
     }
 
     const bool same_plans = same_a && same_b;
-    out.race = same_plans ? before->race : race(*out.a, *out.b);
+    if (same_plans) {
+        out.race = before->race;
+        out.race_error = before->race_error;
+    } else {
+        const TRaceFigures race = race_figures(*out.a, *out.b);
+        out.race = race.race;
+        out.race_error = race.error;
+    }
 
     if (same_plans && before->request.chart_points == request.chart_points &&
         before->request.whole_climb == request.whole_climb) {

@@ -59,6 +59,7 @@ struct PlanAnswer {
     double a_within = 0, b_within = 0;
     double a_budget = 0, b_budget = 0;
     TRace race;
+    double race_error = 0; // how far off the race's figures can be
     TCdfSamples a_samples;
     TCdfSamples b_samples;
     std::vector<double> whole;
