@@ -223,6 +223,15 @@ double TPlanOdds::tail_within(double t) const
     const double longer = tail_longer(t);
     if (longer <= 0.5)
         return std::max(at_end, within_of(0, longer));
+    if (!staircase_) {
+        // What stops going on has finished: the chance of having finished
+        // grows by what the chance of going on loses from the end of the
+        // walk, a sum of positive parts that keeps its precision however
+        // small, in O(1) where summing the failure terms costs one climb
+        // query each.
+        const double gained = longer_end_ * -std::expm1((t - end_) * climb_->tail_log_ratio());
+        return std::max(at_end, within_of(finished_end_ + gained, longer));
+    }
     return std::max(at_end, within_of(mixed(t).first, longer));
 }
 

@@ -87,6 +87,39 @@ INSTANTIATE_TEST_SUITE_P(SmallClimbs, PlanAgainstLevelWalk,
                                          Settings{100, 2, 6}, Settings{0, 3, 5},
                                          Settings{95, 0, 12}));
 
+// Long climbs from a start above +0, far past the plan's walk where the
+// chance is still small: its precision kept in relative terms, and the
+// presses for a small chance still its exact inverse.
+TEST(PlanTail, SmallChancesFarPastTheWalk)
+{
+    struct Row {
+        int rate, safe, max, start;
+    };
+    constexpr int presses = 1'000'000;
+    for (const Row& row : {Row{50, 0, 40, 20}, Row{20, 2, 12, 7}, Row{80, 5, 60, 30}}) {
+        SCOPED_TRACE(testing::Message() << "R" << row.rate << " S" << row.safe << " M" << row.max
+                                        << " from +" << row.start);
+        const TPlanOdds odds(plan(row.rate, row.safe, row.max, 0, row.start));
+        const Reference reference =
+            level_walk(row.rate, row.safe, row.max, row.max, row.start, presses);
+        ASSERT_LT(odds.climb().walk_end(), 1000);
+        for (int k : {2'000, 30'000, 400'000, presses}) {
+            const auto want = static_cast<double>(reference.within[static_cast<std::size_t>(k)]);
+            ASSERT_LT(want, 0.5);
+            EXPECT_NEAR(odds.chance_within(k), want, 1e-9 * want) << k;
+        }
+        const double chance = 0.5 * static_cast<double>(reference.within.back());
+        const double k = odds.presses_for_chance(chance);
+        ASSERT_LE(k, presses);
+        EXPECT_GE(odds.chance_within(k), chance);
+        EXPECT_LT(odds.chance_within(k - 1), chance);
+        EXPECT_NEAR(k, static_cast<double>(std::lower_bound(reference.within.begin(),
+                                                            reference.within.end(), chance) -
+                                           reference.within.begin()),
+                    1);
+    }
+}
+
 // The brute-force race: P(A = t) from each curve, every pair of presses
 // summed in double.
 TRace brute_race(const TClimbPlan& a, const TClimbPlan& b, int presses)
