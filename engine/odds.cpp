@@ -345,6 +345,23 @@ std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) 
 
 double TClimbOdds::chance_within(double presses) const
 {
+    // chances_within's cases, without its vectors where no walk is needed:
+    // a plan past its climb's walk asks this once a press.
+    const double t = std::floor(presses);
+    if (std::isnan(t))
+        return presses;
+    if (t < params_.max || kind_ == Kind::never)
+        return 0;
+    if (t == inf || kind_ == Kind::fixed)
+        return 1;
+    if (kind_ == Kind::one_risky_step)
+        return one_step_within(t);
+    if (t > walk_end_)
+        return tail_within(t);
+    if (t == walk_end_)
+        return within_of(finished_end_, longer_end_);
+    if (std::fmod(t, checkpoint_stride) == 0)
+        return checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].first;
     return chances_within(std::span<const double>(&presses, 1)).front();
 }
 

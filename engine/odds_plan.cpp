@@ -41,7 +41,6 @@ constexpr double negligible = 0x1p-64;
 
 bool good_price(double price) { return price >= 0 && price < inf; }
 
-
 // The climbs from +0 that plans lately read, for the plans from the next
 // start level to the same target: the press that moves the item moves the
 // start, not the climb, and building the climb is a walk of its own. A few
@@ -53,8 +52,8 @@ std::shared_ptr<const TClimbOdds> shared_climb(const TClimbParams& params)
     constexpr std::size_t keep = 4;
     {
         const std::lock_guard lock(mutex);
-        const auto found = std::find_if(kept.begin(), kept.end(),
-                                        [&](const auto& climb) { return climb->params() == params; });
+        const auto found = std::find_if(
+            kept.begin(), kept.end(), [&](const auto& climb) { return climb->params() == params; });
         if (found != kept.end()) {
             std::shared_ptr<const TClimbOdds> climb = *found;
             kept.erase(found);
@@ -73,7 +72,6 @@ std::shared_ptr<const TClimbOdds> shared_climb(const TClimbParams& params)
 }
 
 } // namespace
-
 
 std::uint16_t target_level(const TClimbPlan& plan)
 {
@@ -186,8 +184,8 @@ std::pair<double, double> TPlanOdds::mixed(double t) const
         finished += weight * within[j];
         // Within the climb's walk each chance of going on would be a walk
         // of its own: there 1 - the chance within stands for it.
-        longer +=
-            weight * (args[j] > climb_->walk_end() ? climb_->chance_longer(args[j]) : 1 - within[j]);
+        longer += weight *
+                  (args[j] > climb_->walk_end() ? climb_->chance_longer(args[j]) : 1 - within[j]);
     }
     return {finished, longer};
 }

@@ -4,6 +4,7 @@
 
 #include "engine/odds.h"
 #include "engine/odds_walk.h"
+#include "engine/scratch.h"
 
 #include <cmath>
 #include <cstddef>
@@ -96,7 +97,7 @@ private:
     double p_, keep_, pass_, fail_first_;
     std::int64_t lead_, first_, straight_, climb_end_;
     ClimbWalk walk_;
-    std::vector<double> within_, longer_; // the climb's last m + 1 chances
+    Scratch within_, longer_; // the climb's last m + 1 chances
     std::size_t mask_ = 0;
     std::int64_t s_ = -1;
     double gw_ = 0, gl_;

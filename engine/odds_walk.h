@@ -2,6 +2,8 @@
 // The walk over r[u] that the odds of a climb are read from (see
 // engine/odds.h), for the odds and the plans built on them.
 
+#include "engine/scratch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -388,7 +390,7 @@ private:
     std::int64_t safe_, max_;
     // r in a power-of-two ring of at least M + 2 values, and the front
     // block's suffix sums in one of at least S, so that an index is a mask.
-    std::vector<double> r_, suffix_;
+    Scratch r_, suffix_;
     std::size_t mask_ = 0, suffix_mask_ = 0;
     std::int64_t u_ = 0; // the last r index walked
     double r_last_ = 1;

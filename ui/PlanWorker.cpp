@@ -1,11 +1,34 @@
 #include "ui/PlanWorker.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <utility>
 
 namespace korvex {
 
 namespace ui {
+
+namespace {
+
+// Runs `side` on a thread of its own while `main` runs on this one, and
+// returns once both are done: the two plans, and then the race and the
+// chart, are independent, and most machines have the cores. Where no
+// thread can be had, one after the other.
+template <typename Side, typename Main> void side_by_side(Side&& side, Main&& main)
+{
+    std::future<void> done;
+    try {
+        done = std::async(std::launch::async, std::forward<Side>(side));
+    } catch (const std::system_error&) {
+        side();
+    }
+    main();
+    if (done.valid())
+        done.get();
+}
+
+} // namespace
 
 PlanWorker::PlanWorker(std::function<void()> delivered)
     : delivered_(std::move(delivered)), thread_([this] { run(); })
@@ -89,17 +112,24 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
             return before->b;
         return std::make_shared<const TPlanOdds>(plan, request.chances);
     };
-    out.a = odds_of(request.a);
-    out.b = request.b == request.a ? out.a : odds_of(request.b);
-
     // Where a chance is not reached within the plan's walk, its presses
     // come from the tail, which far out takes a while.
     const bool same_a = before && before->request.a == request.a;
     const bool same_b = before && before->request.b == request.b;
-    out.a_presses = same_a ? before->a_presses : out.a->presses_for_chances(request.chances);
-    out.b_presses = same_b                   ? before->b_presses
-                    : request.b == request.a ? out.a_presses
-                                             : out.b->presses_for_chances(request.chances);
+    auto work_out_b = [&] {
+        if (request.b == request.a)
+            return;
+        out.b = odds_of(request.b);
+        out.b_presses = same_b ? before->b_presses : out.b->presses_for_chances(request.chances);
+    };
+    side_by_side(work_out_b, [&] {
+        out.a = odds_of(request.a);
+        out.a_presses = same_a ? before->a_presses : out.a->presses_for_chances(request.chances);
+    });
+    if (request.b == request.a) {
+        out.b = out.a;
+        out.b_presses = out.a_presses;
+    }
 
     if (request.within) {
         const auto presses = static_cast<double>(*request.within);
@@ -112,22 +142,32 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
     }
 
     const bool same_plans = same_a && same_b;
-    if (same_plans) {
-        out.race = before->race;
-        out.race_error = before->race_error;
-    } else {
+    const bool same_chart = same_plans && before->request.chart_points == request.chart_points &&
+                            before->request.whole_climb == request.whole_climb;
+    auto work_out_race = [&] {
+        if (same_plans) {
+            out.race = before->race;
+            out.race_error = before->race_error;
+            return;
+        }
         const TRaceFigures race = race_figures(*out.a, *out.b);
         out.race = race.race;
         out.race_error = race.error;
-    }
+    };
+    side_by_side(work_out_race, [&] {
+        if (same_chart) {
+            out.a_samples = before->a_samples;
+            out.b_samples = before->b_samples;
+            out.whole = before->whole;
+        } else {
+            work_out_chart(out, request);
+        }
+    });
+    return out;
+}
 
-    if (same_plans && before->request.chart_points == request.chart_points &&
-        before->request.whole_climb == request.whole_climb) {
-        out.a_samples = before->a_samples;
-        out.b_samples = before->b_samples;
-        out.whole = before->whole;
-        return out;
-    }
+void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request)
+{
     // One scale for both: out to the later of the two last noted chances
     // (the 99.9th percentile).
     const TPlanOdds& a = *out.a;
@@ -136,13 +176,18 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
     const double b_end = out.b_presses.back();
     const double x_max = b.reachable() && b_end < 1e300 ? std::max(a_end, b_end) : a_end;
     out.a_samples = cdf_samples(a, request.chart_points, x_max);
-    if (!out.a_samples.in_means && b.reachable() && !out.a_samples.x.empty()) {
-        out.b_samples.x = out.a_samples.x;
-        out.b_samples.chance = b.chances_within(out.a_samples.x);
-    }
-    if (request.whole_climb && !out.a_samples.in_means && a.climb().reachable())
-        out.whole = a.climb().chances_within(out.a_samples.x);
-    return out;
+    const bool on_presses = !out.a_samples.in_means && !out.a_samples.x.empty();
+    side_by_side(
+        [&] {
+            if (on_presses && b.reachable()) {
+                out.b_samples.x = out.a_samples.x;
+                out.b_samples.chance = b.chances_within(out.a_samples.x);
+            }
+        },
+        [&] {
+            if (request.whole_climb && on_presses && a.climb().reachable())
+                out.whole = a.climb().chances_within(out.a_samples.x);
+        });
 }
 
 } // namespace ui

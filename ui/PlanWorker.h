@@ -87,6 +87,8 @@ public:
     // The figures of one request, worked out where the caller stands
     // (reusing the odds of the answer before where a plan is the same).
     static PlanAnswer work_out(const PlanRequest& request, const PlanAnswer* before);
+    // The chart's samples for both plans and the whole climb's, on one scale.
+    static void work_out_chart(PlanAnswer& out, const PlanRequest& request);
 
 private:
     void run();
