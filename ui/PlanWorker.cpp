@@ -1,8 +1,6 @@
 #include "ui/PlanWorker.h"
 
 #include <algorithm>
-#include <future>
-#include <system_error>
 #include <utility>
 
 namespace korvex {
@@ -11,21 +9,16 @@ namespace ui {
 
 namespace {
 
-// Runs `side` on a thread of its own while `main` runs on this one, and
-// returns once both are done: the two plans, and then the race and the
-// chart, are independent, and most machines have the cores. Where no
-// thread can be had, one after the other.
-template <typename Side, typename Main> void side_by_side(Side&& side, Main&& main)
+// `side` beside `main` on the kept thread, or one after the other without.
+void side_by_side(SideThread* thread, const std::function<void()>& side,
+                  const std::function<void()>& main)
 {
-    std::future<void> done;
-    try {
-        done = std::async(std::launch::async, std::forward<Side>(side));
-    } catch (const std::system_error&) {
-        side();
+    if (thread) {
+        thread->side_by_side(side, main);
+        return;
     }
+    side();
     main();
-    if (done.valid())
-        done.get();
 }
 
 } // namespace
@@ -86,7 +79,7 @@ void PlanWorker::run()
         pending_.reset();
         busy_ = true;
         lock.unlock();
-        PlanAnswer answer = work_out(request, last ? &*last : nullptr);
+        PlanAnswer answer = work_out(request, last ? &*last : nullptr, &side_);
         answer.id = id;
         last = answer;
         lock.lock();
@@ -99,7 +92,8 @@ void PlanWorker::run()
     }
 }
 
-PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* before)
+PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* before,
+                                SideThread* side)
 {
     if (before && before->request.chances != request.chances)
         before = nullptr;
@@ -122,7 +116,7 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
         out.b = odds_of(request.b);
         out.b_presses = same_b ? before->b_presses : out.b->presses_for_chances(request.chances);
     };
-    side_by_side(work_out_b, [&] {
+    side_by_side(side, work_out_b, [&] {
         out.a = odds_of(request.a);
         out.a_presses = same_a ? before->a_presses : out.a->presses_for_chances(request.chances);
     });
@@ -154,19 +148,19 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
         out.race = race.race;
         out.race_error = race.error;
     };
-    side_by_side(work_out_race, [&] {
+    side_by_side(side, work_out_race, [&] {
         if (same_chart) {
             out.a_samples = before->a_samples;
             out.b_samples = before->b_samples;
             out.whole = before->whole;
         } else {
-            work_out_chart(out, request);
+            work_out_chart(out, request, side);
         }
     });
     return out;
 }
 
-void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request)
+void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request, SideThread* side)
 {
     // One scale for both: out to the later of the two last noted chances
     // (the 99.9th percentile).
@@ -178,6 +172,7 @@ void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request)
     out.a_samples = cdf_samples(a, request.chart_points, x_max);
     const bool on_presses = !out.a_samples.in_means && !out.a_samples.x.empty();
     side_by_side(
+        side,
         [&] {
             if (on_presses && b.reachable()) {
                 out.b_samples.x = out.a_samples.x;

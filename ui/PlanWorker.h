@@ -17,6 +17,7 @@
 // and an edit of B leaves A's.
 
 #include "engine/odds.h"
+#include "ui/SideThread.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -85,10 +86,12 @@ public:
     std::optional<PlanAnswer> take_latest();
 
     // The figures of one request, worked out where the caller stands
-    // (reusing the odds of the answer before where a plan is the same).
-    static PlanAnswer work_out(const PlanRequest& request, const PlanAnswer* before);
+    // (reusing the odds of the answer before where a plan is the same),
+    // with independent parts on `side` where given.
+    static PlanAnswer work_out(const PlanRequest& request, const PlanAnswer* before,
+                               SideThread* side = nullptr);
     // The chart's samples for both plans and the whole climb's, on one scale.
-    static void work_out_chart(PlanAnswer& out, const PlanRequest& request);
+    static void work_out_chart(PlanAnswer& out, const PlanRequest& request, SideThread* side);
 
 private:
     void run();
@@ -101,6 +104,7 @@ private:
     std::uint64_t asked_ = 0;
     bool busy_ = false;
     bool stop_ = false;
+    SideThread side_;
     std::thread thread_; // last: started once everything above is
 };
 

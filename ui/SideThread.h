@@ -1,0 +1,37 @@
+#pragma once
+// A thread kept for work that runs beside the caller's own, one job at a
+// time. Kept rather than started per job: the walks keep their buffers per
+// thread, and a fresh thread would fetch fresh pages for every plan.
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace korvex::ui {
+
+class SideThread {
+public:
+    SideThread();
+    ~SideThread();
+    SideThread(const SideThread&) = delete;
+    SideThread& operator=(const SideThread&) = delete;
+
+    // Runs `side` on the kept thread while `main` runs on the caller's, and
+    // returns once both are done (rethrowing what `side` threw).
+    void side_by_side(const std::function<void()>& side, const std::function<void()>& main);
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::function<void()>* job_ = nullptr;
+    bool done_ = false;
+    bool stop_ = false;
+    std::exception_ptr failed_;
+    std::thread thread_; // last: started once everything above is
+};
+
+} // namespace korvex::ui
