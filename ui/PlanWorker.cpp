@@ -154,7 +154,7 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
             out.b_samples = before->b_samples;
             out.whole = before->whole;
         } else {
-            work_out_chart(out, request, side);
+            work_out_chart(out, request, nullptr); // the side thread races
         }
     });
     return out;

@@ -16,11 +16,21 @@ SideThread::~SideThread()
 
 void SideThread::side_by_side(const std::function<void()>& side, const std::function<void()>& main)
 {
+    bool nested = false;
     {
         const std::lock_guard lock(mutex_);
-        job_ = &side;
-        done_ = false;
-        failed_ = nullptr;
+        nested = busy_; // asked from within a job, or beside one: no thread is free
+        if (!nested) {
+            busy_ = true;
+            job_ = &side;
+            done_ = false;
+            failed_ = nullptr;
+        }
+    }
+    if (nested) {
+        side();
+        main();
+        return;
     }
     changed_.notify_all();
     std::exception_ptr main_failed;
@@ -31,6 +41,7 @@ void SideThread::side_by_side(const std::function<void()>& side, const std::func
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return done_; });
+    busy_ = false;
     if (main_failed)
         std::rethrow_exception(main_failed);
     if (failed_)

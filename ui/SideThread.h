@@ -19,7 +19,8 @@ public:
     SideThread& operator=(const SideThread&) = delete;
 
     // Runs `side` on the kept thread while `main` runs on the caller's, and
-    // returns once both are done (rethrowing what `side` threw).
+    // returns once both are done (rethrowing what either threw). Where the
+    // thread is busy already (asked from within a job) both run here.
     void side_by_side(const std::function<void()>& side, const std::function<void()>& main);
 
 private:
@@ -29,6 +30,7 @@ private:
     std::condition_variable changed_;
     const std::function<void()>* job_ = nullptr;
     bool done_ = false;
+    bool busy_ = false; // between a side_by_side's start and its end
     bool stop_ = false;
     std::exception_ptr failed_;
     std::thread thread_; // last: started once everything above is

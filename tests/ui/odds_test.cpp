@@ -22,6 +22,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <stdexcept>
+#include <thread>
 #include <chrono>
 
 #include <cctype>
@@ -120,6 +122,36 @@ private Q_SLOTS:
         QCOMPARE(answer->b, b);
         same_figures(*answer, ui::PlanWorker::work_out(request(5, 50), nullptr));
         QTRY_VERIFY(delivered >= 1);
+    }
+
+    // The worker's kept thread: a job beside the caller's, one asked from
+    // within a job (run in place: the thread is taken), and a failure on
+    // either side reaching the caller once both have ended.
+    void sideThreadRunsJobsBesideTheCaller()
+    {
+        ui::SideThread side;
+        std::atomic<int> ran = 0;
+        std::thread::id side_id;
+        side.side_by_side([&] { side_id = std::this_thread::get_id(), ++ran; },
+                          [&] {
+                              side.side_by_side([&] { ++ran; }, [&] { ++ran; });
+                              ++ran;
+                          });
+        QCOMPARE(ran.load(), 4);
+        QVERIFY(side_id != std::this_thread::get_id());
+
+        bool other_ended = false;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 side.side_by_side([] { throw std::runtime_error("side"); },
+                                                   [&] { other_ended = true; }));
+        QVERIFY(other_ended);
+        other_ended = false;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 side.side_by_side([&] { other_ended = true; },
+                                                   [] { throw std::runtime_error("main"); }));
+        QVERIFY(other_ended);
+        side.side_by_side([&] { ++ran; }, [&] { ++ran; }); // still serves
+        QCOMPARE(ran.load(), 6);
     }
 
     void opensByShortcutAndContextMenus()
