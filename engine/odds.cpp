@@ -204,8 +204,10 @@ void TClimbOdds::count_attempts()
     // exact as the count, and far cheaper there (climbs of 10^30 presses
     // and more).
     staircase_ = !settled_ && !walk_decided_ && q_ >= 1e-30;
-    if (staircase_)
+    if (staircase_) {
         cycles_ = {p_, params_.safe, n_, n_, static_cast<double>(params_.safe), q_};
+        stairs_end_ = cycles_.stairs_end();
+    }
 }
 
 double TClimbOdds::expected_presses() const
@@ -262,7 +264,7 @@ bool TClimbOdds::walked(double t) const
 
 double TClimbOdds::tail_longer(double t) const
 {
-    if (staircase_) {
+    if (staircase_ && t <= stairs_end_) {
         const double longer = cycles_.within_longer(t).second;
         if (!std::isnan(longer))
             return std::min(longer_end_, longer);
@@ -294,7 +296,7 @@ double TClimbOdds::tail_within(double t) const
 {
     if (walk_decided_)
         return almost_one;
-    if (staircase_) {
+    if (staircase_ && t <= stairs_end_) {
         const auto [within, longer] = cycles_.within_longer(t);
         if (!std::isnan(within))
             return std::max(within_of(finished_end_, longer_end_), within_of(within, longer));

@@ -20,40 +20,19 @@ constexpr double negligible = 1e-18;
 // A band wider than this many attempts is no staircase any more.
 constexpr int max_band = 4096;
 
-// e^w - 1 without losing the small values near w = 0.
-Complex expm1(Complex w)
+// ln of sum_{j<k} e^(j l) = ln[(1 - e^(k l)) / (1 - e^l)] for real l,
+// without leaving the range of a double or losing the small l.
+double log_geometric_sum(double k, double l)
 {
-    const double half = std::sin(0.5 * w.imag());
-    return {std::expm1(w.real()) * std::cos(w.imag()) - 2 * half * half,
-            std::exp(w.real()) * std::sin(w.imag())};
+    if (std::fabs(l) < 1e-300)
+        return std::log(k);
+    if (l < 0)
+        return std::log(-std::expm1(k * l)) - std::log(-std::expm1(l));
+    return (k - 1) * l + std::log(-std::expm1(-k * l)) - std::log(-std::expm1(-l));
 }
 
-// ln(1 + v), precise for small v too.
-Complex log1p(Complex v)
-{
-    if (std::abs(v) < 1e-3)
-        return v * (1.0 - v * (0.5 - v * (1.0 / 3 - v * 0.25)));
-    return std::log(1.0 + v);
-}
-
-// ln(e^w - 1) on some branch: the sums below take it times whole numbers,
-// and exponentiate, so any branch gives the same.
-Complex log_expm1(Complex w)
-{
-    if (w.real() > 0.5)
-        return w + log1p(-std::exp(-w));
-    if (w.real() < -0.5)
-        return Complex(0, pi) + log1p(-std::exp(w));
-    return std::log(expm1(w));
-}
-
-// 1 / (1 - e^-w) for real w, with its derivative.
-double h(double w) { return -1 / std::expm1(-w); }
-double h_prime(double w)
-{
-    const double e = std::expm1(-w);
-    return -std::exp(-w) / (e * e);
-}
+// e^-w from e = e^-w - 1, precise also where e is close to -1.
+double plus_one(double e, double w) { return e < -0.5 ? std::exp(-w) : e + 1; }
 
 // The number of successes before a failure, on 0 .. k-1 (chances in the
 // ratio p), through its generating function at z = e^u.
@@ -67,29 +46,25 @@ struct Truncated {
           log_scale(std::log1p(-p) - std::log1p(-std::exp(steps * std::log(p))))
     {}
 
-    Complex log_g(Complex u) const
-    {
-        const Complex lambda = log_p + u;
-        if (std::abs(lambda) < 1e-300)
-            return std::log(k) + log_scale;
-        return log_scale + log_expm1(k * lambda) - log_expm1(lambda);
-    }
-    // ln G on the real axis, its first two derivatives in u.
-    double log_g(double s) const { return log_g(Complex(s, 0)).real(); }
-    double mean(double s) const
+    // ln G on the real axis.
+    double log_g(double s) const { return log_scale + log_geometric_sum(k, log_p + s); }
+    // The mean and the variance of the successes tilted by e^(s j).
+    struct Moments {
+        double mean, variance;
+    };
+    Moments moments(double s) const
     {
         const double lambda = log_p + s;
         if (std::fabs(lambda) * k < 1e-4)
-            return (k - 1) / 2 + lambda * (k * k - 1) / 12;
-        return k * h(k * lambda) - h(lambda);
+            return {(k - 1) / 2 + lambda * (k * k - 1) / 12, (k * k - 1) / 12};
+        // With h(w) = 1 / (1 - e^-w): mean k h(k l) - h(l), variance
+        // k^2 h'(k l) - h'(l), h'(w) = -e^-w / (e^-w - 1)^2.
+        const double e_k = std::expm1(-k * lambda), e_1 = std::expm1(-lambda);
+        return {-k / e_k + 1 / e_1, -k * k * plus_one(e_k, k * lambda) / (e_k * e_k) +
+                                        plus_one(e_1, lambda) / (e_1 * e_1)};
     }
-    double variance(double s) const
-    {
-        const double lambda = log_p + s;
-        if (std::fabs(lambda) * k < 1e-4)
-            return (k * k - 1) / 12;
-        return k * k * h_prime(k * lambda) - h_prime(lambda);
-    }
+    double mean(double s) const { return moments(s).mean; }
+    double variance(double s) const { return moments(s).variance; }
     // A bound on ln|G(e^(s + i theta))| that never rises with |theta|:
     // |1 - (pz)^k| <= 1 + (pa)^k over |1 - pz|, and G(a) itself.
     double log_envelope(double s, double theta, double at_zero) const
@@ -104,6 +79,26 @@ struct Truncated {
         return std::min(at_zero, log_scale + numerator - denominator);
     }
 };
+
+// a / b without the library's care for infinite parts, which these never
+// have.
+Complex divide(Complex a, Complex b)
+{
+    const double norm = b.real() * b.real() + b.imag() * b.imag();
+    return {(a.real() * b.real() + a.imag() * b.imag()) / norm,
+            (a.imag() * b.real() - a.real() * b.imag()) / norm};
+}
+
+// r^g for r near the unit circle, g whole: from ln r formed with ln|r|
+// kept precise where |r| is close to 1 (the library's complex log does the
+// same far more slowly).
+Complex power(Complex r, double g)
+{
+    const double re = r.real(), im = r.imag();
+    const double log_norm = 0.5 * std::log1p((re - 1) * (re + 1) + im * im);
+    const double angle = g * std::atan2(im, re);
+    return std::exp(g * log_norm) * Complex(std::cos(angle), std::sin(angle));
+}
 
 } // namespace
 
@@ -131,16 +126,19 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     // around 0 inside |z| = 1, the chance above it that of G(z) z^-x /
     // (z - 1) outside: z = e^(s + i theta), s through the saddle point of
     // the integrand on the real axis, on the side of the smaller chance.
-    const double mean = head.mean(0) + g * cycle.mean(0);
-    const double variance = head.variance(0) + g * cycle.variance(0);
+    const auto head_zero = head.moments(0), cycle_zero = cycle.moments(0);
+    const double mean = head_zero.mean + g * cycle_zero.mean;
+    const double variance = head_zero.variance + g * cycle_zero.variance;
     const bool below = x < mean; // then the chance below x is the smaller
-    auto slope = [&](double s) {
-        return head.mean(s) + g * cycle.mean(s) - x + 1 / std::expm1(-s);
-    };
-    auto curvature = [&](double s) {
+    // The slope of ln of the integrand along the real axis, and its
+    // curvature.
+    auto slope_curvature = [&](double s) {
+        const auto h = head.moments(s), c = cycle.moments(s);
         const double e = std::expm1(-s);
-        return head.variance(s) + g * cycle.variance(s) + std::exp(-s) / (e * e);
+        return std::pair{h.mean + g * c.mean - x + 1 / e,
+                         h.variance + g * c.variance + plus_one(e, s) / (e * e)};
     };
+    auto slope = [&](double s) { return slope_curvature(s).first; };
     // slope rises with s on each side of 0, from below 0 to above it.
     const double first_guess = (x + (below ? 0.5 : -0.5) - mean) / variance;
     const double width = 1 / std::sqrt(variance);
@@ -158,10 +156,12 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
             hi *= 2;
         s = hi;
     }
+    double curvature = 0;
     for (int i = 0; i < 200; ++i) {
-        const double f = slope(s);
+        double f;
+        std::tie(f, curvature) = slope_curvature(s);
         (f < 0 ? lo : hi) = s;
-        double next = s - f / curvature(s);
+        double next = s - f / curvature;
         if (!(next > lo && next < hi))
             next = 0.5 * (lo + hi);
         const bool done = std::fabs(next - s) <= 1e-12 * std::fabs(s);
@@ -169,13 +169,18 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
         if (done || hi - lo <= 1e-15 * std::fabs(s))
             break;
     }
+    curvature = slope_curvature(s).second;
 
-    auto boundary = [&](Complex u) { // ln(1 - e^u) below, ln(e^u - 1) above
-        return below ? log1p(-std::exp(u)) : log_expm1(u);
-    };
-    auto phi = [&](Complex u) { return head.log_g(u) + g * cycle.log_g(u) - x * u - boundary(u); };
-    const double peak = phi(Complex(s, 0)).real();
-    const double log_estimate = peak - 0.5 * std::log(2 * pi * curvature(s));
+    // ln(1 - e^s) below, ln(e^s - 1) above.
+    const double boundary = below ? std::log(-std::expm1(s)) : s + std::log(-std::expm1(-s));
+    const double log_head_zero = head.log_g(s), log_cycle_zero = cycle.log_g(s);
+    const double peak = log_head_zero + g * log_cycle_zero - x * s - boundary;
+    // Every point of the circle is at most the peak (the coefficients are
+    // all positive), so below the smallest double the sum is 0 whatever it
+    // adds up to.
+    if (peak < -760)
+        return below ? std::pair{0.0, 1.0} : std::pair{1.0, 0.0};
+    const double log_estimate = peak - 0.5 * std::log(2 * pi * curvature);
 
     // Points on the circle: the trapezoid sum is the integral plus the
     // chances L, 2L, ... further out times e^(-|s| L); each must be far
@@ -201,7 +206,6 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     // Each factor of the integrand over its value at theta = 0, turned
     // point by point; near the poles of its parts (1 - p z, 1 - z close to
     // 0) from the exact forms instead.
-    const double log_head_zero = head.log_g(s), log_cycle_zero = cycle.log_g(s);
     const double a = std::exp(s), spread = std::expm1(s);
     auto log_bound = [&](double theta) {
         const double sine = std::sin(0.5 * theta);
@@ -245,7 +249,7 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
             const double angle = std::fmod(f.k * theta, 2 * pi);
             below_k = gap(f.gap_a_k, f.pa_k, std::sin(0.5 * angle), std::sin(angle));
         }
-        return below_k / below_w * f.scale;
+        return divide(below_k, below_w) * f.scale;
     };
     Complex x_phase = 1;
     const Complex x_step = turn(-std::fmod(x, 2 * points));
@@ -259,8 +263,9 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
             gap(0, 1, half_sine, 2 * half_sine * half_cosine); // 1 - e^(i theta)
         const Complex head_ratio = ratio(factors[0], theta, below_one);
         const Complex cycle_ratio = ratio(factors[1], theta, below_one);
-        const Complex edge = -spread / (Complex(-spread, 0) + a * below_one); // (1 - a) / (1 - z)
-        const Complex cycles = g == 0 ? Complex(1) : std::exp(g * std::log(cycle_ratio));
+        // (1 - a) / (1 - z)
+        const Complex edge = divide(Complex(-spread, 0), Complex(-spread, 0) + a * below_one);
+        const Complex cycles = g == 0 ? Complex(1) : power(cycle_ratio, g);
         const double term = (head_ratio * cycles * x_phase * edge).real();
         total += k == points ? term : 2 * term;
         if (static_cast<std::int64_t>(k) % 4 == 0 &&
@@ -284,6 +289,19 @@ bool CycleSum::stairs_at(double presses) const
     // Where one bump spans several periods the staircase is gone (its
     // first wave is below e^-120 of the smooth middle): no sum of bumps.
     return spread_at(presses) <= 2.5 * (safe + 1);
+}
+
+double CycleSum::stairs_end() const
+{
+    // spread_at's square is linear in the attempts at the centre.
+    const Truncated head(p, first), cycle(p, risky);
+    const double widest = 2.5 * (safe + 1);
+    const double centre = (widest * widest - head.variance(0)) / cycle.variance(0);
+    if (!(centre >= 0))
+        return -inf;
+    const double presses =
+        lead + 1 + (safe + risky) + head.mean(0) + centre * (safe + 1 + cycle.mean(0));
+    return presses * (1 + 1e-9) + 2;
 }
 
 std::pair<double, double> CycleSum::within_longer(double presses) const

@@ -40,6 +40,9 @@ struct CycleSum {
     // presses, and the length of one attempt's stair: how far a smooth
     // guess at a percentile can be from it.
     double spread_at(double presses) const;
+    // Past how many presses stairs_at says no (it rises no more after), a
+    // little over where it turns: below it, ask stairs_at.
+    double stairs_end() const;
 };
 
 } // namespace korvex::detail
