@@ -66,17 +66,23 @@ struct Truncated {
     double mean(double s) const { return moments(s).mean; }
     double variance(double s) const { return moments(s).variance; }
     // A bound on ln|G(e^(s + i theta))| that never rises with |theta|:
-    // |1 - (pz)^k| <= 1 + (pa)^k over |1 - pz|, and G(a) itself.
-    double log_envelope(double s, double theta, double at_zero) const
+    // |1 - (pz)^k| <= 1 + (pa)^k over |1 - pz|, and G(a) itself. Read at
+    // sin(theta / 2)^2.
+    struct Envelope {
+        double top, spread_squared, four_pa, at_zero;
+        double operator()(double sine_squared) const
+        {
+            return std::min(at_zero,
+                            top - 0.5 * std::log(spread_squared + four_pa * sine_squared));
+        }
+    };
+    Envelope envelope(double s, double at_zero) const
     {
         const double log_pa = log_p + s;
         const double spread = std::expm1(log_pa);
-        const double sine = std::sin(0.5 * theta);
-        const double denominator =
-            0.5 * std::log(spread * spread + 4 * std::exp(log_pa) * sine * sine);
         const double numerator = k * log_pa > 0 ? k * log_pa + std::log1p(std::exp(-k * log_pa))
                                                 : std::log1p(std::exp(k * log_pa));
-        return std::min(at_zero, log_scale + numerator - denominator);
+        return {log_scale + numerator, spread * spread, 4 * std::exp(log_pa), at_zero};
     }
 };
 
@@ -207,11 +213,12 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     // point by point; near the poles of its parts (1 - p z, 1 - z close to
     // 0) from the exact forms instead.
     const double a = std::exp(s), spread = std::expm1(s);
-    auto log_bound = [&](double theta) {
-        const double sine = std::sin(0.5 * theta);
-        return head.log_envelope(s, theta, log_head_zero) +
-               g * cycle.log_envelope(s, theta, log_cycle_zero) - x * s -
-               0.5 * std::log(spread * spread + 4 * a * sine * sine) - peak;
+    const auto head_envelope = head.envelope(s, log_head_zero);
+    const auto cycle_envelope = cycle.envelope(s, log_cycle_zero);
+    auto log_bound = [&](double half_sine) {
+        const double sine_squared = half_sine * half_sine;
+        return head_envelope(sine_squared) + g * cycle_envelope(sine_squared) - x * s -
+               0.5 * std::log(spread * spread + 4 * a * sine_squared) - peak;
     };
     // e^(i m theta_k) for whole m, turned one step at a time from a step
     // whose angle is reduced exactly (m pi / points modulo 2 pi).
@@ -253,12 +260,18 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     };
     Complex x_phase = 1;
     const Complex x_step = turn(-std::fmod(x, 2 * points));
+    // e^(i theta / 2), turned a half step at a time and set afresh now and
+    // then so that the turns' rounding never adds up.
+    const Complex half_step = std::polar(1.0, 0.5 * step);
+    Complex half = 1;
     double total = 1;
     for (double k = 1; k <= points; ++k) {
         const double theta = k * step;
         x_phase *= x_step;
-        const double half_sine = std::sin(0.5 * theta);
-        const double half_cosine = std::cos(0.5 * theta);
+        half = static_cast<std::int64_t>(k) % 64 == 0 ? std::polar(1.0, 0.5 * theta)
+                                                       : half * half_step;
+        const double half_sine = half.imag();
+        const double half_cosine = half.real();
         const Complex below_one =
             gap(0, 1, half_sine, 2 * half_sine * half_cosine); // 1 - e^(i theta)
         const Complex head_ratio = ratio(factors[0], theta, below_one);
@@ -269,7 +282,7 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
         const double term = (head_ratio * cycles * x_phase * edge).real();
         total += k == points ? term : 2 * term;
         if (static_cast<std::int64_t>(k) % 4 == 0 &&
-            std::exp(log_bound(theta)) * 2 * (points - k) <= negligible * std::fabs(total))
+            std::exp(log_bound(half_sine)) * 2 * (points - k) <= negligible * std::fabs(total))
             break;
     }
     const double value = std::clamp(std::exp(peak) * total / (2 * points), 0.0, 1.0);
@@ -334,6 +347,28 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
     if (!stairs_at(k))
         return {nan, nan};
 
+    // Whether the chance below x (at most x successes in g attempts and
+    // the first) or above it is at most e^limit: Chernoff's bound at the
+    // tilt a normal spread would have there, or at gentler ones (far out
+    // the normal's tilt is too steep).
+    const auto head_zero = head.moments(0), cycle_zero = cycle.moments(0);
+    auto negligible_tail = [&](double g, double x, bool below, double limit) {
+        const double mean = head_zero.mean + g * cycle_zero.mean;
+        const double variance = head_zero.variance + g * cycle_zero.variance;
+        const double edge = below ? x : x + 1;
+        const double tilt = (edge - mean) / variance;
+        if (below ? !(tilt < 0) : !(tilt > 0))
+            return false;
+        for (double t : {tilt, tilt / 4, tilt / 16})
+            if (head.log_g(t) + g * cycle.log_g(t) - t * edge <= limit)
+                return true;
+        return false;
+    };
+    // What the two sums hold for sure, before any bump: the counts whose
+    // bump is wholly below their share, and those past w.
+    const double below_whole = std::floor((w - (first - 1)) / (period + risky - 1)) + 1;
+    const double sure_within = below_whole > 0 ? -std::expm1(below_whole * log_keep) : 0.0;
+    const double sure_longer = std::exp((std::floor(w / period) + 1) * log_keep);
     double band_within = 0, band_longer = 0;
     int terms = 0;
     // Adds attempt count g's share; false where it can't be had.
@@ -347,29 +382,47 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
         band_longer += weight * r;
         return true;
     };
-    // Upwards: more failures, each bump further below its share.
-    for (double g = centre;; ++g) {
-        if (w - g * period < 0) {
-            band_longer += std::exp(g * log_keep);
+    // What may be left out: a share of the smaller of the two sums.
+    double room = 0;
+    auto make_room = [&](double longer_so_far) {
+        room = negligible * std::min(band_within + sure_within, longer_so_far);
+    };
+    // Upwards: more failures, each bump further below its share. Where a
+    // bound says the rest can't add to the chance within, they all count
+    // as going on.
+    for (double g = centre + 1;; ++g) {
+        const double x = w - g * period;
+        const double rest = std::exp(g * log_keep); // every count from g on
+        make_room(band_longer + sure_longer);
+        if (x < 0 || negligible_tail(g, x, true, std::log(room / rest))) {
+            band_longer += rest;
             break;
         }
         if (!add(g))
             return {nan, nan};
-        const double rest = std::exp((g + 1) * log_keep);
-        if (f * rest <= negligible * band_within) {
-            band_longer += rest;
+        const double after = std::exp((g + 1) * log_keep);
+        make_room(band_longer + sure_longer);
+        if (f * after <= room) {
+            band_longer += after;
             break;
         }
     }
-    // Downwards: fewer failures, each bump further within.
-    double lowest = centre; // every g below counts whole
-    for (double g = centre - 1; g >= 0; --g) {
-        if (w - g * period >= (first - 1) + g * (risky - 1))
+    // Downwards: fewer failures, each bump further within; where a bound
+    // says the rest can't add to the chance of going on, they all count
+    // whole.
+    double lowest = centre + 1; // every g below counts whole
+    for (double g = centre; g >= 0; --g) {
+        const double x = w - g * period;
+        const double up_to = -std::expm1((g + 1) * log_keep); // every count up to g
+        make_room(band_longer);
+        if (x >= (first - 1) + g * (risky - 1) ||
+            negligible_tail(g, x, false, std::log(room / up_to)))
             break;
         if (!add(g))
             return {nan, nan};
         lowest = g;
-        if (r * -std::expm1(g * log_keep) <= negligible * band_longer)
+        make_room(band_longer);
+        if (r * -std::expm1(g * log_keep) <= room)
             break;
     }
     const double whole = -std::expm1(lowest * log_keep);
