@@ -31,8 +31,14 @@ double log_geometric_sum(double k, double l)
     return (k - 1) * l + std::log(-std::expm1(-k * l)) - std::log(-std::expm1(-l));
 }
 
-// e^-w from e = e^-w - 1, precise also where e is close to -1.
-double plus_one(double e, double w) { return e < -0.5 ? std::exp(-w) : e + 1; }
+// e^-w / (1 - e^-w)^2, the same for -w: the bend of ln(1 - e^-w), read
+// from the side where nothing overflows.
+double bend(double w)
+{
+    const double a = std::fabs(w);
+    const double e = std::expm1(-a);
+    return std::exp(-a) / (e * e);
+}
 
 // The number of successes before a failure, on 0 .. k-1 (chances in the
 // ratio p), through its generating function at z = e^u.
@@ -58,10 +64,9 @@ struct Truncated {
         if (std::fabs(lambda) * k < 1e-4)
             return {(k - 1) / 2 + lambda * (k * k - 1) / 12, (k * k - 1) / 12};
         // With h(w) = 1 / (1 - e^-w): mean k h(k l) - h(l), variance
-        // k^2 h'(k l) - h'(l), h'(w) = -e^-w / (e^-w - 1)^2.
-        const double e_k = std::expm1(-k * lambda), e_1 = std::expm1(-lambda);
-        return {-k / e_k + 1 / e_1, -k * k * plus_one(e_k, k * lambda) / (e_k * e_k) +
-                                        plus_one(e_1, lambda) / (e_1 * e_1)};
+        // k^2 h'(k l) - h'(l), h' = -bend.
+        return {-k / std::expm1(-k * lambda) + 1 / std::expm1(-lambda),
+                bend(lambda) - k * k * bend(k * lambda)};
     }
     double mean(double s) const { return moments(s).mean; }
     double variance(double s) const { return moments(s).variance; }
@@ -142,7 +147,7 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
         const auto h = head.moments(s), c = cycle.moments(s);
         const double e = std::expm1(-s);
         return std::pair{h.mean + g * c.mean - x + 1 / e,
-                         h.variance + g * c.variance + plus_one(e, s) / (e * e)};
+                         h.variance + g * c.variance + bend(s)};
     };
     auto slope = [&](double s) { return slope_curvature(s).first; };
     // slope rises with s on each side of 0, from below 0 to above it.
@@ -228,38 +233,49 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     auto gap = [](double one_minus_c, double c, double half_sine, double sine) {
         return Complex(one_minus_c + 2 * c * half_sine * half_sine, -c * sine);
     };
+    // Where p a > 1 a factor is read in 1 / (p z) instead, so that nothing
+    // overflows: sum_{j<k} (pz)^j is (pz)^(k-1) times the same sum in
+    // 1 / (pz), whose turn e^(i (k-1) theta) goes with z^-x.
     struct Factor {
         double k, pa, gap_a, pa_k, gap_a_k, scale; // scale: G(a) over its 1/(1 - ...) form
+        double turned;                             // 1, or -1 where read in 1 / (pz)
         Complex w_k, step_k;
     };
     auto factor = [&](const Truncated& part) {
-        const double log_pa = part.log_p + s;
+        const double turned = part.log_p + s > 0 ? -1 : 1;
+        const double log_pa = turned * (part.log_p + s);
         Factor f{part.k,
                  std::exp(log_pa),
                  -std::expm1(log_pa),
                  std::exp(part.k * log_pa),
                  -std::expm1(part.k * log_pa),
                  0,
+                 turned,
                  0,
-                 turn(part.k)};
+                 turn(turned * part.k)};
         f.scale = f.gap_a == 0 ? 1 / part.k : f.gap_a / f.gap_a_k;
         f.w_k = f.pa_k;
         return f;
     };
     Factor factors[] = {factor(head), factor(cycle)};
-    // G(z) / G(a) for one factor, turned on to theta.
+    // G(z) / G(a) for one factor, turned on to theta (but for the turn
+    // that goes with z^-x).
     auto ratio = [&](Factor& f, double theta, Complex below_one) {
         f.w_k *= f.step_k;
-        const Complex below_w = Complex(f.gap_a, 0) + f.pa * below_one;
+        const Complex below_w =
+            Complex(f.gap_a, 0) + f.pa * (f.turned > 0 ? below_one : std::conj(below_one));
         Complex below_k = 1.0 - f.w_k;
         if (std::norm(below_k) < 1.0 / 256) {
             const double angle = std::fmod(f.k * theta, 2 * pi);
-            below_k = gap(f.gap_a_k, f.pa_k, std::sin(0.5 * angle), std::sin(angle));
+            below_k = gap(f.gap_a_k, f.pa_k, std::sin(0.5 * angle), f.turned * std::sin(angle));
         }
         return divide(below_k, below_w) * f.scale;
     };
+    // z^-x and the turns of the factors read in 1 / (pz).
+    const double x_turns = x - (factors[0].turned < 0 ? first - 1 : 0) -
+                           (factors[1].turned < 0 ? g * (risky - 1) : 0);
     Complex x_phase = 1;
-    const Complex x_step = turn(-std::fmod(x, 2 * points));
+    const Complex x_step = turn(-std::fmod(x_turns, 2 * points));
     // e^(i theta / 2), turned a half step at a time and set afresh now and
     // then so that the turns' rounding never adds up.
     const Complex half_step = std::polar(1.0, 0.5 * step);
