@@ -111,12 +111,22 @@ Complex power(Complex r, double g)
     return std::exp(g * log_norm) * Complex(std::cos(angle), std::sin(angle));
 }
 
-} // namespace
-
-std::pair<double, double> CycleSum::bump(double g, double x) const
+// CycleSum::bump, and with `further` > 0 the same for a band of counts at
+// once: g and the `further` counts past it (direction 1: g + 1, g + 2, ...
+// with x less a period each, the chance below x summed; -1: g - 1, g - 2,
+// ... with x a period more each, the chance above it), the j-th weighed by
+// (1 - q)^(direction j). On one circle, that of g: count g + j's integrand
+// is g's times ((1 - q) G(z) z^period)^j, so a band costs about one bump.
+// NaN where a band can't be had so (the caller counts one by one then).
+std::pair<double, double> band(const CycleSum& sum, double g, double x, double further,
+                               double direction)
 {
+    const auto& [p, safe, risky, first, lead, pass] = sum;
     x = std::floor(x);
     const double top = (first - 1) + g * (risky - 1); // the most successes
+    const bool single = further == 0;
+    if (!single && !(x > 0 && x < top - 1))
+        return {nan, nan};
     if (x < 0)
         return {0.0, 1.0};
     if (x >= top)
@@ -141,6 +151,10 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     const double mean = head_zero.mean + g * cycle_zero.mean;
     const double variance = head_zero.variance + g * cycle_zero.variance;
     const bool below = x < mean; // then the chance below x is the smaller
+    // A band sums the smaller chances: below for counts with more
+    // attempts, above for fewer.
+    if (!single && below != (direction > 0))
+        return {nan, nan};
     // The slope of ln of the integrand along the real axis, and its
     // curvature.
     auto slope_curvature = [&](double s) {
@@ -190,20 +204,37 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     // all positive), so below the smallest double the sum is 0 whatever it
     // adds up to.
     if (peak < -760)
-        return below ? std::pair{0.0, 1.0} : std::pair{1.0, 0.0};
+        return !single ? std::pair{nan, nan} : below ? std::pair{0.0, 1.0} : std::pair{1.0, 0.0};
     const double log_estimate = peak - 0.5 * std::log(2 * pi * curvature);
+
+    // The band's weights (1 - q)^(direction j) and its terms' sizes at
+    // theta = 0 over g's, e^(direction j log_ratio): the terms decide how
+    // much precision the sum can lose, so a band whose far terms outgrow
+    // the first is left to the caller.
+    const double period = safe + 1;
+    const double log_keep = std::log1p(-std::exp(risky * head.log_p));
+    const double log_ratio = log_keep + log_cycle_zero + period * s;
+    double weights = 1, sizes = 1;
+    for (double j = 1; j <= further; ++j) {
+        weights += std::exp(direction * j * log_keep);
+        sizes += std::exp(direction * j * log_ratio);
+    }
+    if (!(sizes < 1e4))
+        return {nan, nan};
+    // The aliases of every count in the band, each at most the first's.
+    const double margin = 39 + std::log(weights);
 
     // Points on the circle: the trapezoid sum is the integral plus the
     // chances L, 2L, ... further out times e^(-|s| L); each must be far
     // below the answer. Out to the far side the bound is Chernoff's at a
     // steeper tilt t (or the end of the support).
-    const double same_side = (39 - log_estimate) / std::fabs(s);
+    const double same_side = (margin - log_estimate) / std::fabs(s);
     double far_side = below ? x + 1 : top - x;
     for (double steeper : {1.5, 2.0, 3.0}) {
         const double t = steeper * s;
         const double chernoff = below ? head.log_g(t) + g * cycle.log_g(t) - t * x
                                       : head.log_g(t) + g * cycle.log_g(t) - t * (x + 1);
-        const double needed = (chernoff - log_estimate + 39) / std::fabs(t - s);
+        const double needed = (chernoff - log_estimate + margin) / std::fabs(t - s);
         if (needed >= 0)
             far_side = std::min(far_side, needed);
     }
@@ -220,9 +251,13 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
     const double a = std::exp(s), spread = std::expm1(s);
     const auto head_envelope = head.envelope(s, log_head_zero);
     const auto cycle_envelope = cycle.envelope(s, log_cycle_zero);
+    // (Each count's integrand over its value at theta = 0 is bounded by
+    // g's bound, with as many attempts as the fewest in the band.)
+    const double fewest = direction < 0 ? g - further : g;
     auto log_bound = [&](double half_sine) {
         const double sine_squared = half_sine * half_sine;
-        return head_envelope(sine_squared) + g * cycle_envelope(sine_squared) - x * s -
+        return head_envelope(sine_squared) + g * log_cycle_zero +
+               fewest * (cycle_envelope(sine_squared) - log_cycle_zero) - x * s -
                0.5 * std::log(spread * spread + 4 * a * sine_squared) - peak;
     };
     // e^(i m theta_k) for whole m, turned one step at a time from a step
@@ -276,6 +311,12 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
                            (factors[1].turned < 0 ? g * (risky - 1) : 0);
     Complex x_phase = 1;
     const Complex x_step = turn(-std::fmod(x_turns, 2 * points));
+    // z^period and the cycle's own turn where read in 1 / (pz): with the
+    // cycle's ratio, G(z) z^period over its value at theta = 0.
+    Complex period_phase = 1;
+    const Complex period_step =
+        turn(std::fmod(period + (factors[1].turned < 0 ? risky - 1 : 0), 2 * points));
+    const double ratio_zero = std::exp(direction * log_ratio);
     // e^(i theta / 2), turned a half step at a time and set afresh now and
     // then so that the turns' rounding never adds up.
     const Complex half_step = std::polar(1.0, 0.5 * step);
@@ -295,14 +336,32 @@ std::pair<double, double> CycleSum::bump(double g, double x) const
         // (1 - a) / (1 - z)
         const Complex edge = divide(Complex(-spread, 0), Complex(-spread, 0) + a * below_one);
         const Complex cycles = g == 0 ? Complex(1) : power(cycle_ratio, g);
-        const double term = (head_ratio * cycles * x_phase * edge).real();
+        Complex counts = 1; // the band's terms over g's, at theta over at 0
+        if (!single) {
+            period_phase *= period_step;
+            Complex step_ratio = cycle_ratio * period_phase;
+            if (direction < 0)
+                step_ratio = divide(1, step_ratio);
+            step_ratio *= ratio_zero;
+            for (double j = 0; j < further; ++j)
+                counts = 1.0 + step_ratio * counts;
+            counts /= sizes;
+        }
+        const double term = (head_ratio * cycles * counts * x_phase * edge).real();
         total += k == points ? term : 2 * term;
         if (static_cast<std::int64_t>(k) % 4 == 0 &&
             std::exp(log_bound(half_sine)) * 2 * (points - k) <= negligible * std::fabs(total))
             break;
     }
-    const double value = std::clamp(std::exp(peak) * total / (2 * points), 0.0, 1.0);
-    return below ? std::pair{value, 1 - value} : std::pair{1 - value, value};
+    const double value = std::clamp(std::exp(peak) * total / (2 * points) * sizes, 0.0, weights);
+    return below ? std::pair{value, weights - value} : std::pair{weights - value, value};
+}
+
+} // namespace
+
+std::pair<double, double> CycleSum::bump(double g, double x) const
+{
+    return band(*this, g, x, 0, 1);
 }
 
 double CycleSum::spread_at(double presses) const
@@ -403,9 +462,39 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
     auto make_room = [&](double longer_so_far) {
         room = negligible * std::min(band_within + sure_within, longer_so_far);
     };
+    // The smallest e >= 1 with done(e), doubling then halving (done need
+    // not be monotone: any e it holds at will do); 0 where none within the
+    // longest band (the counts go one by one then).
+    auto reach = [](auto&& done) {
+        double passed = 0, e = 1;
+        while (!done(e)) {
+            passed = e;
+            e *= 2;
+            if (e > max_band)
+                return done(max_band) ? static_cast<double>(max_band) : 0.0;
+        }
+        while (e - passed > 1) {
+            const double mid = std::floor(0.5 * (passed + e));
+            (done(mid) ? e : passed) = mid;
+        }
+        return e;
+    };
+    // A band of counts from g at once (see band()), its chances weighed;
+    // false where it can't be had.
+    auto add_band = [&](double g, double further, double direction) {
+        std::tie(f, r) = band(*this, g, w - g * period, further, direction);
+        if (std::isnan(f))
+            return false;
+        const double weight = q * std::exp(g * log_keep);
+        band_within += weight * f;
+        band_longer += weight * r;
+        return true;
+    };
+
     // Upwards: more failures, each bump further below its share. Where a
     // bound says the rest can't add to the chance within, they all count
-    // as going on.
+    // as going on. The counts that still add are summed as one band where
+    // they are several (where the stairs are about to go, a few tens).
     for (double g = centre + 1;; ++g) {
         const double x = w - g * period;
         const double rest = std::exp(g * log_keep); // every count from g on
@@ -413,6 +502,18 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
         if (x < 0 || negligible_tail(g, x, true, std::log(room / rest))) {
             band_longer += rest;
             break;
+        }
+        {
+            const double reached = reach([&](double e) {
+                const double beyond = g + e, at = w - beyond * period;
+                return at < 0 ||
+                       negligible_tail(beyond, at, true,
+                                       std::log(room) - beyond * log_keep);
+            });
+            if (reached > 1 && add_band(g, reached - 1, 1)) {
+                band_longer += std::exp((g + reached) * log_keep);
+                break;
+            }
         }
         if (!add(g))
             return {nan, nan};
@@ -425,7 +526,7 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
     }
     // Downwards: fewer failures, each bump further within; where a bound
     // says the rest can't add to the chance of going on, they all count
-    // whole.
+    // whole. Likewise in one band.
     double lowest = centre + 1; // every g below counts whole
     for (double g = centre; g >= 0; --g) {
         const double x = w - g * period;
@@ -434,6 +535,18 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
         if (x >= (first - 1) + g * (risky - 1) ||
             negligible_tail(g, x, false, std::log(room / up_to)))
             break;
+        {
+            const double reached = reach([&](double e) {
+                const double beyond = g - e, at = w - beyond * period;
+                return beyond < 0 || at >= (first - 1) + beyond * (risky - 1) ||
+                       negligible_tail(beyond, at, false,
+                                       std::log(room / -std::expm1((beyond + 1) * log_keep)));
+            });
+            if (reached > 1 && add_band(g, reached - 1, -1)) {
+                lowest = g - reached + 1;
+                break;
+            }
+        }
         if (!add(g))
             return {nan, nan};
         lowest = g;
