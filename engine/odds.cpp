@@ -431,11 +431,15 @@ double TClimbOdds::tail_presses_for(double chance) const
     auto within = [this](double t) { return tail_within(t); };
     if (!staircase_ || delta_ == 0)
         return detail::first_reaching(walk_end_, chance, within);
-    // On the stairs each chance costs a count of attempts: start next to
-    // the smooth middle's answer, which is off by a stair or so.
+    // Past the stairs the smooth middle answers, and this is its inverse.
     const double guess = smooth_presses_for(chance);
-    const double off = 2 * (params_.max + 1) + 10 * cycles_.spread_at(guess);
-    return detail::first_reaching_near(guess, off, walk_end_, chance, within);
+    if (guess > stairs_end_ + 2)
+        return detail::first_reaching_near(guess, 2, walk_end_, chance, within);
+    // On them each chance costs a count of attempts: start on the stair
+    // that the chance falls on, where its bump reaches it.
+    const double near = cycles_.presses_near(chance);
+    return detail::first_reaching_near(near, 4 * cycles_.spread_at(near) + 8, walk_end_, chance,
+                                       within);
 }
 
 double TClimbOdds::smooth_presses_for(double chance) const

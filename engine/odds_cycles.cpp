@@ -379,6 +379,38 @@ bool CycleSum::stairs_at(double presses) const
     return spread_at(presses) <= 2.5 * (safe + 1);
 }
 
+namespace {
+
+// The normal quantile to about 5e-4, enough for a first guess.
+double normal_quantile(double u)
+{
+    const double tail = std::min(u, 1 - u);
+    const double t = std::sqrt(-2 * std::log(tail));
+    const double z = t - (2.515517 + t * (0.802853 + t * 0.010328)) /
+                             (1 + t * (1.432788 + t * (0.189269 + t * 0.001308)));
+    return u < 0.5 ? -z : z;
+}
+
+} // namespace
+
+double CycleSum::presses_near(double chance) const
+{
+    const Truncated head(p, first), cycle(p, risky);
+    // The share of the chance that comes after a failure: whole stairs
+    // (1 - q)^g below it, then a part u of the next.
+    const double share = (chance - pass) / (1 - pass);
+    const double log_keep = std::log1p(-std::exp(risky * head.log_p));
+    const double g = std::max(0.0, std::ceil(std::log1p(-share) / log_keep) - 1);
+    const double below = -std::expm1(g * log_keep);
+    const double stair = -std::expm1(log_keep) * std::exp(g * log_keep);
+    const double u = std::clamp((share - below) / stair, 1e-300, 1 - 1e-16);
+    const auto h = head.moments(0), c = cycle.moments(0);
+    const double successes =
+        std::clamp(h.mean + g * c.mean + std::sqrt(h.variance + g * c.variance) * normal_quantile(u),
+                   0.0, (first - 1) + g * (risky - 1));
+    return lead + 1 + (safe + risky) + g * (safe + 1) + successes;
+}
+
 double CycleSum::stairs_end() const
 {
     // spread_at's square is linear in the attempts at the centre.

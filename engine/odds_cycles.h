@@ -40,6 +40,10 @@ struct CycleSum {
     // presses, and the length of one attempt's stair: how far a smooth
     // guess at a percentile can be from it.
     double spread_at(double presses) const;
+    // A first guess at the presses where the chance within reaches
+    // `chance` (above pass): the stair it is on, and where on that stair's
+    // bump as if the bump were normal. Off by a few spread_at at most.
+    double presses_near(double chance) const;
     // Past how many presses stairs_at says no (it rises no more after), a
     // little over where it turns: below it, ask stairs_at.
     double stairs_end() const;

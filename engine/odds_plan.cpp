@@ -292,12 +292,17 @@ double TPlanOdds::tail_presses_for(double chance) const
     auto within = [this](double t) { return tail_within(t); };
     if (!staircase_ || !(chance > pass_))
         return detail::first_reaching(end_, chance, within);
-    // Next to where the climb after a failure reaches its share of the
-    // chance, off by the first attempt's spread and a stair or so.
+    // Past the stairs: next to where the climb after a failure reaches its
+    // share of the chance, off by the first attempt's length at most.
     const double guess =
         climb_->tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 + risky_ / 2.0;
-    const double off = 2 * (target_climb(plan_).max + 1) + risky_ + 10 * cycles_.spread_at(guess);
-    return detail::first_reaching_near(guess, off, end_, chance, within);
+    if (guess > end_ && !cycles_.stairs_at(guess))
+        return detail::first_reaching_near(guess, risky_ + 4, end_, chance, within);
+    // On them: on the stair that the chance falls on, where its bump
+    // reaches it.
+    const double near = cycles_.presses_near(chance);
+    return detail::first_reaching_near(near, 4 * cycles_.spread_at(near) + 8, end_, chance,
+                                       within);
 }
 
 std::vector<double> TPlanOdds::presses_for_chances(std::span<const double> chances) const
