@@ -12,9 +12,12 @@
 //             + (1 - pass) sum_g q (1-q)^g P(J' + X_g <= K - lead - 1 - N - g (S+1)),
 // and the sum of the J is a few bumps wide wherever the staircase shows:
 // the g whose bump K falls in are few, the others count 0 or 1 in closed
-// form. Each bump's chance comes from the contour integral of its
-// generating function through the saddle point, whose trapezoid sum
-// converges geometrically: exact to about 1e-13 relative, in O(points).
+// form (a Chernoff bound says which, before any bump is worked out). Each
+// bump's chance comes from the contour integral of its generating function
+// through the saddle point, whose trapezoid sum converges geometrically:
+// exact to about 1e-13 relative, 1e-11 where g runs to 10^5 and more (the
+// phase of G^g). Where the stairs are about to go and K falls in a few
+// tens of bumps, those are summed on one circle as one band.
 
 #include <utility>
 
