@@ -170,6 +170,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, StairRows,
                                          StairRow{50, 1000, 1010, 0.999999, 14'168'998},
                                          StairRow{50, 65533, 65535, 0.99, 1'114'080}));
 
+// Percentiles past the walk, where the climb counts attempts: on sharp
+// stairs, on stairs that are about to go (a chance spans tens of them), and
+// past them from a start level; each the first press whose chance reaches
+// the one asked.
+TEST(PlanStaircase, EveryPercentileIsTheFirstPressToReachIt)
+{
+    const TClimbPlan plans[] = {plan(1, 1000, 1002),         plan(50, 1000, 1010, 0, 1005),
+                                plan(2, 34871, 34877),       plan(19, 5816, 5826, 0, 3),
+                                plan(99, 65000, 65535, 0, 65100), plan(60, 1000, 1030, 0, 1010)};
+    for (const TClimbPlan& stairs : plans) {
+        const TPlanOdds odds(stairs);
+        ASSERT_TRUE(odds.climb().counts_attempts());
+        for (double chance : {1e-6, 0.01, 0.3, 0.5, 0.9, 0.99, 0.999999, 1 - 1e-12}) {
+            const double k = odds.presses_for_chance(chance);
+            if (!(k > odds.climb().walk_end() && k < 0x1p53))
+                continue; // within the walk, or where k - 1 is no other double
+            EXPECT_GE(odds.chance_within(k), chance) << stairs.params.rate << " " << chance;
+            EXPECT_LT(odds.chance_within(k - 1), chance) << stairs.params.rate << " " << chance;
+        }
+    }
+}
+
 // Every bad input in one table: a plan that makes no sense answers NaN, a
 // question outside the range its documented value, never a crash or a
 // hang.
