@@ -77,8 +77,7 @@ struct Truncated {
         double top, spread_squared, four_pa, at_zero;
         double operator()(double sine_squared) const
         {
-            return std::min(at_zero,
-                            top - 0.5 * std::log(spread_squared + four_pa * sine_squared));
+            return std::min(at_zero, top - 0.5 * std::log(spread_squared + four_pa * sine_squared));
         }
     };
     Envelope envelope(double s, double at_zero) const
@@ -160,8 +159,7 @@ std::pair<double, double> band(const CycleSum& sum, double g, double x, double f
     auto slope_curvature = [&](double s) {
         const auto h = head.moments(s), c = cycle.moments(s);
         const double e = std::expm1(-s);
-        return std::pair{h.mean + g * c.mean - x + 1 / e,
-                         h.variance + g * c.variance + bend(s)};
+        return std::pair{h.mean + g * c.mean - x + 1 / e, h.variance + g * c.variance + bend(s)};
     };
     auto slope = [&](double s) { return slope_curvature(s).first; };
     // slope rises with s on each side of 0, from below 0 to above it.
@@ -307,8 +305,8 @@ std::pair<double, double> band(const CycleSum& sum, double g, double x, double f
         return divide(below_k, below_w) * f.scale;
     };
     // z^-x and the turns of the factors read in 1 / (pz).
-    const double x_turns = x - (factors[0].turned < 0 ? first - 1 : 0) -
-                           (factors[1].turned < 0 ? g * (risky - 1) : 0);
+    const double x_turns =
+        x - (factors[0].turned < 0 ? first - 1 : 0) - (factors[1].turned < 0 ? g * (risky - 1) : 0);
     Complex x_phase = 1;
     const Complex x_step = turn(-std::fmod(x_turns, 2 * points));
     // z^period and the cycle's own turn where read in 1 / (pz): with the
@@ -326,7 +324,7 @@ std::pair<double, double> band(const CycleSum& sum, double g, double x, double f
         const double theta = k * step;
         x_phase *= x_step;
         half = static_cast<std::int64_t>(k) % 64 == 0 ? std::polar(1.0, 0.5 * theta)
-                                                       : half * half_step;
+                                                      : half * half_step;
         const double half_sine = half.imag();
         const double half_cosine = half.real();
         const Complex below_one =
@@ -405,9 +403,9 @@ double CycleSum::presses_near(double chance) const
     const double stair = -std::expm1(log_keep) * std::exp(g * log_keep);
     const double u = std::clamp((share - below) / stair, 1e-300, 1 - 1e-16);
     const auto h = head.moments(0), c = cycle.moments(0);
-    const double successes =
-        std::clamp(h.mean + g * c.mean + std::sqrt(h.variance + g * c.variance) * normal_quantile(u),
-                   0.0, (first - 1) + g * (risky - 1));
+    const double successes = std::clamp(
+        h.mean + g * c.mean + std::sqrt(h.variance + g * c.variance) * normal_quantile(u), 0.0,
+        (first - 1) + g * (risky - 1));
     return lead + 1 + (safe + risky) + g * (safe + 1) + successes;
 }
 
@@ -539,8 +537,7 @@ std::pair<double, double> CycleSum::within_longer(double presses) const
             const double reached = reach([&](double e) {
                 const double beyond = g + e, at = w - beyond * period;
                 return at < 0 ||
-                       negligible_tail(beyond, at, true,
-                                       std::log(room) - beyond * log_keep);
+                       negligible_tail(beyond, at, true, std::log(room) - beyond * log_keep);
             });
             if (reached > 1 && add_band(g, reached - 1, 1)) {
                 band_longer += std::exp((g + reached) * log_keep);

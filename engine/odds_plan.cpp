@@ -301,8 +301,7 @@ double TPlanOdds::tail_presses_for(double chance) const
     // On them: on the stair that the chance falls on, where its bump
     // reaches it.
     const double near = cycles_.presses_near(chance);
-    return detail::first_reaching_near(near, 4 * cycles_.spread_at(near) + 8, end_, chance,
-                                       within);
+    return detail::first_reaching_near(near, 4 * cycles_.spread_at(near) + 8, end_, chance, within);
 }
 
 std::vector<double> TPlanOdds::presses_for_chances(std::span<const double> chances) const

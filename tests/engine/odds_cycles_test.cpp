@@ -108,8 +108,7 @@ struct StairRow {
 
 void PrintTo(const StairRow& row, std::ostream* os)
 {
-    *os << "R" << row.rate << " S" << row.safe << " to +" << row.target << " from +"
-        << row.start;
+    *os << "R" << row.rate << " S" << row.safe << " to +" << row.target << " from +" << row.start;
 }
 
 class Stairs : public testing::TestWithParam<StairRow> {};
@@ -123,8 +122,8 @@ TEST_P(Stairs, BothChancesAgainstTheChain)
     const double p = row.rate / 100.0;
     const int lead = std::max(0, row.safe - row.start);
     const int first = row.target - std::max(row.start, row.safe);
-    const CycleSum sum{p, row.safe, row.target - row.safe, first, static_cast<double>(lead),
-                       std::pow(p, first)};
+    const CycleSum sum{
+        p, row.safe, row.target - row.safe, first, static_cast<double>(lead), std::pow(p, first)};
     const double straight = row.target - row.start;
     const double end = sum.stairs_end();
     ASSERT_GT(end, 100 * (row.safe + 1));

@@ -176,9 +176,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, StairRows,
 // the one asked.
 TEST(PlanStaircase, EveryPercentileIsTheFirstPressToReachIt)
 {
-    const TClimbPlan plans[] = {plan(1, 1000, 1002),         plan(50, 1000, 1010, 0, 1005),
-                                plan(2, 34871, 34877),       plan(19, 5816, 5826, 0, 3),
-                                plan(99, 65000, 65535, 0, 65100), plan(60, 1000, 1030, 0, 1010)};
+    const TClimbPlan plans[] = {plan(1, 1000, 1002),
+                                plan(50, 1000, 1010, 0, 1005),
+                                plan(2, 34871, 34877),
+                                plan(19, 5816, 5826, 0, 3),
+                                plan(99, 65000, 65535, 0, 65100),
+                                plan(60, 1000, 1030, 0, 1010)};
     for (const TClimbPlan& stairs : plans) {
         const TPlanOdds odds(stairs);
         ASSERT_TRUE(odds.climb().counts_attempts());
