@@ -290,6 +290,14 @@ double TPlanOdds::chance_longer(double presses) const
 double TPlanOdds::tail_presses_for(double chance) const
 {
     auto within = [this](double t) { return tail_within(t); };
+    const double log_ratio = climb_->tail_log_ratio();
+    if (!staircase_ && !one_step_ && log_ratio < 0) {
+        // The chance of going on shrinks by the climb's tail ratio a press
+        // from the walk's end: next to where it is 1 - chance (where it is
+        // above one half the chance within is its own sum, close to that).
+        const double guess = end_ + std::log((1 - chance) / longer_end_) / log_ratio;
+        return detail::first_reaching_near(guess, risky_ + 4, end_, chance, within);
+    }
     if (!staircase_ || !(chance > pass_))
         return detail::first_reaching(end_, chance, within);
     // Past the stairs: next to where the climb after a failure reaches its
