@@ -409,6 +409,8 @@ double CycleSum::presses_near(double chance) const
     return lead + 1 + (safe + risky) + g * (safe + 1) + successes;
 }
 
+double CycleSum::first_log_g(double u) const { return Truncated(p, first).log_g(u); }
+
 double CycleSum::stairs_end() const
 {
     // spread_at's square is linear in the attempts at the centre.

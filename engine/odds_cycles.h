@@ -47,6 +47,10 @@ struct CycleSum {
     // `chance` (above pass): the stair it is on, and where on that stair's
     // bump as if the bump were normal. Off by a few spread_at at most.
     double presses_near(double chance) const;
+    // ln E[e^(u J')], J' the first attempt's successes before its failure:
+    // where every later press shrinks the chance of going on by e^-u, the
+    // first attempt delays it by this over u presses.
+    double first_log_g(double u) const;
     // Past how many presses stairs_at says no (it rises no more after), a
     // little over where it turns: below it, ask stairs_at.
     double stairs_end() const;

@@ -300,12 +300,16 @@ double TPlanOdds::tail_presses_for(double chance) const
     }
     if (!staircase_ || !(chance > pass_))
         return detail::first_reaching(end_, chance, within);
-    // Past the stairs: next to where the climb after a failure reaches its
-    // share of the chance, off by the first attempt's length at most.
-    const double guess =
-        climb_->tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 + risky_ / 2.0;
+    // Past the stairs the climb after a failure follows its smooth middle,
+    // geometric in the presses: where it reaches its share of the chance,
+    // delayed by the first attempt.
+    const double shrink = -log_ratio;
+    const double guess = climb_->tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 +
+                         (shrink > 0 ? cycles_.first_log_g(shrink) / shrink : risky_ / 2.0);
+    // (Far out the tail's ratio and logarithms hold the guess to about
+    // 1e-13 of it.)
     if (guess > end_ && !cycles_.stairs_at(guess))
-        return detail::first_reaching_near(guess, risky_ + 4, end_, chance, within);
+        return detail::first_reaching_near(guess, 4 + 1e-12 * guess, end_, chance, within);
     // On them: on the stair that the chance falls on, where its bump
     // reaches it.
     const double near = cycles_.presses_near(chance);
