@@ -431,10 +431,11 @@ double TClimbOdds::tail_presses_for(double chance) const
     auto within = [this](double t) { return tail_within(t); };
     if (!staircase_ || delta_ == 0)
         return detail::first_reaching(walk_end_, chance, within);
-    // Past the stairs the smooth middle answers, and this is its inverse.
+    // Past the stairs the smooth middle answers, and this is its inverse
+    // (to about 1e-13 of it far out).
     const double guess = smooth_presses_for(chance);
     if (guess > stairs_end_ + 2)
-        return detail::first_reaching_near(guess, 2, walk_end_, chance, within);
+        return detail::first_reaching_near(guess, 2 + 1e-12 * guess, walk_end_, chance, within);
     // On them each chance costs a count of attempts: start on the stair
     // that the chance falls on, where its bump reaches it.
     const double near = cycles_.presses_near(chance);

@@ -296,7 +296,9 @@ double TPlanOdds::tail_presses_for(double chance) const
         // from the walk's end: next to where it is 1 - chance (where it is
         // above one half the chance within is its own sum, close to that).
         const double guess = end_ + std::log((1 - chance) / longer_end_) / log_ratio;
-        return detail::first_reaching_near(guess, risky_ + 4, end_, chance, within);
+        if (std::isfinite(guess))
+            return detail::first_reaching_near(guess, risky_ + 4 + 1e-12 * guess, end_, chance,
+                                               within);
     }
     if (!staircase_ || !(chance > pass_))
         return detail::first_reaching(end_, chance, within);
