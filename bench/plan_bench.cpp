@@ -40,6 +40,9 @@ void settings_args(benchmark::internal::Benchmark* b)
     b->Args({50, 1000, 1010, 1005});
     b->Args({99, 65000, 65535, 0});
     b->Args({99, 65000, 65535, 65100});
+    // Stairs about to go: a chance there spans tens of attempt counts.
+    b->Args({2, 34871, 34877, 0});
+    b->Args({19, 5816, 5826, 3});
 }
 
 TClimbPlan from_args(const benchmark::State& bench)
