@@ -40,6 +40,9 @@ void settings_args(benchmark::internal::Benchmark* b)
     b->Args({50, 1000, 1010, 1005});
     b->Args({99, 65000, 65535, 0});
     b->Args({99, 65000, 65535, 65100});
+    // Stairs about to go: a chance there spans tens of attempt counts.
+    b->Args({2, 34871, 34877, 0});
+    b->Args({19, 5816, 5826, 3});
 }
 
 TClimbPlan from_args(const benchmark::State& bench)
@@ -84,6 +87,27 @@ void BM_PlannerRefresh(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_PlannerRefresh)->Apply(settings_args)->Unit(benchmark::kMillisecond);
+
+// The refresh's queries alone, both plans' odds built beforehand (noting
+// the percentiles, as the planner builds them): the percentiles, the
+// budget's chance and the chart, where a climb that keeps its stairs
+// counts attempts.
+void BM_PlanPercentilesAndChart(benchmark::State& bench)
+{
+    const TClimbPlan a = from_args(bench);
+    TClimbPlan b = a;
+    b.params.rate = static_cast<std::uint8_t>(a.params.rate == 99 ? 90 : a.params.rate + 1);
+    const std::vector<double> chances{0.5, 0.9, 0.99, 0.999};
+    const TPlanOdds odds_a(a, chances), odds_b(b, chances);
+    for (auto _ : bench) {
+        for (const TPlanOdds* odds : {&odds_a, &odds_b}) {
+            const std::vector<double> percentiles = odds->presses_for_chances(chances);
+            benchmark::DoNotOptimize(chance_within_budget(*odds, 1e6, 25.0));
+            benchmark::DoNotOptimize(cdf_samples(*odds, 161, percentiles.back()));
+        }
+    }
+}
+BENCHMARK(BM_PlanPercentilesAndChart)->Apply(settings_args)->Unit(benchmark::kMillisecond);
 
 void BM_Race(benchmark::State& bench)
 {

@@ -204,8 +204,10 @@ void TClimbOdds::count_attempts()
     // exact as the count, and far cheaper there (climbs of 10^30 presses
     // and more).
     staircase_ = !settled_ && !walk_decided_ && q_ >= 1e-30;
-    if (staircase_)
+    if (staircase_) {
         cycles_ = {p_, params_.safe, n_, n_, static_cast<double>(params_.safe), q_};
+        stairs_end_ = cycles_.stairs_end();
+    }
 }
 
 double TClimbOdds::expected_presses() const
@@ -262,7 +264,7 @@ bool TClimbOdds::walked(double t) const
 
 double TClimbOdds::tail_longer(double t) const
 {
-    if (staircase_) {
+    if (staircase_ && t <= stairs_end_) {
         const double longer = cycles_.within_longer(t).second;
         if (!std::isnan(longer))
             return std::min(longer_end_, longer);
@@ -294,7 +296,7 @@ double TClimbOdds::tail_within(double t) const
 {
     if (walk_decided_)
         return almost_one;
-    if (staircase_) {
+    if (staircase_ && t <= stairs_end_) {
         const auto [within, longer] = cycles_.within_longer(t);
         if (!std::isnan(within))
             return std::max(within_of(finished_end_, longer_end_), within_of(within, longer));
@@ -446,11 +448,16 @@ double TClimbOdds::tail_presses_for(double chance) const
     auto within = [this](double t) { return tail_within(t); };
     if (!staircase_ || delta_ == 0)
         return detail::first_reaching(walk_end_, chance, within);
-    // On the stairs each chance costs a count of attempts: start next to
-    // the smooth middle's answer, which is off by a stair or so.
+    // Past the stairs the smooth middle answers, and this is its inverse
+    // (to about 1e-13 of it far out).
     const double guess = smooth_presses_for(chance);
-    const double off = 2 * (params_.max + 1) + 10 * cycles_.spread_at(guess);
-    return detail::first_reaching_near(guess, off, walk_end_, chance, within);
+    if (guess > stairs_end_ + 2)
+        return detail::first_reaching_near(guess, 2 + 1e-12 * guess, walk_end_, chance, within);
+    // On them each chance costs a count of attempts: start on the stair
+    // that the chance falls on, where its bump reaches it.
+    const double near = cycles_.presses_near(chance);
+    return detail::first_reaching_near(near, 4 * cycles_.spread_at(near) + 8, walk_end_, chance,
+                                       within);
 }
 
 double TClimbOdds::smooth_presses_for(double chance) const

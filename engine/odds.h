@@ -181,6 +181,9 @@ private:
     // Where the staircase outlasts the walk: the attempt-by-attempt count.
     bool staircase_ = false;
     detail::CycleSum cycles_;
+    // Past this many presses the stairs have gone: the smooth tail answers
+    // without asking the count.
+    double stairs_end_ = 0;
     // chance_within and chance_longer at every checkpoint_stride-th press of
     // the walk, so that chart points placed there cost nothing: a few tens
     // of KB at the default horizon.

@@ -12,9 +12,12 @@
 //             + (1 - pass) sum_g q (1-q)^g P(J' + X_g <= K - lead - 1 - N - g (S+1)),
 // and the sum of the J is a few bumps wide wherever the staircase shows:
 // the g whose bump K falls in are few, the others count 0 or 1 in closed
-// form. Each bump's chance comes from the contour integral of its
-// generating function through the saddle point, whose trapezoid sum
-// converges geometrically: exact to about 1e-13 relative, in O(points).
+// form (a Chernoff bound says which, before any bump is worked out). Each
+// bump's chance comes from the contour integral of its generating function
+// through the saddle point, whose trapezoid sum converges geometrically:
+// exact to about 1e-13 relative, 1e-11 where g runs to 10^5 and more (the
+// phase of G^g). Where the stairs are about to go and K falls in a few
+// tens of bumps, those are summed on one circle as one band.
 
 #include <utility>
 
@@ -40,6 +43,17 @@ struct CycleSum {
     // presses, and the length of one attempt's stair: how far a smooth
     // guess at a percentile can be from it.
     double spread_at(double presses) const;
+    // A first guess at the presses where the chance within reaches
+    // `chance` (above pass): the stair it is on, and where on that stair's
+    // bump as if the bump were normal. Off by a few spread_at at most.
+    double presses_near(double chance) const;
+    // ln E[e^(u J')], J' the first attempt's successes before its failure:
+    // where every later press shrinks the chance of going on by e^-u, the
+    // first attempt delays it by this over u presses.
+    double first_log_g(double u) const;
+    // Past how many presses stairs_at says no (it rises no more after), a
+    // little over where it turns: below it, ask stairs_at.
+    double stairs_end() const;
 };
 
 } // namespace korvex::detail

@@ -297,14 +297,32 @@ double TPlanOdds::chance_longer(double presses) const
 double TPlanOdds::tail_presses_for(double chance) const
 {
     auto within = [this](double t) { return tail_within(t); };
+    const double log_ratio = climb_->tail_log_ratio();
+    if (!staircase_ && !one_step_ && log_ratio < 0) {
+        // The chance of going on shrinks by the climb's tail ratio a press
+        // from the walk's end: next to where it is 1 - chance (where it is
+        // above one half the chance within is its own sum, close to that).
+        const double guess = end_ + std::log((1 - chance) / longer_end_) / log_ratio;
+        if (std::isfinite(guess))
+            return detail::first_reaching_near(guess, risky_ + 4 + 1e-12 * guess, end_, chance,
+                                               within);
+    }
     if (!staircase_ || !(chance > pass_))
         return detail::first_reaching(end_, chance, within);
-    // Next to where the climb after a failure reaches its share of the
-    // chance, off by the first attempt's spread and a stair or so.
-    const double guess =
-        climb_->tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 + risky_ / 2.0;
-    const double off = 2 * (target_climb(plan_).max + 1) + risky_ + 10 * cycles_.spread_at(guess);
-    return detail::first_reaching_near(guess, off, end_, chance, within);
+    // Past the stairs the climb after a failure follows its smooth middle,
+    // geometric in the presses: where it reaches its share of the chance,
+    // delayed by the first attempt.
+    const double shrink = -log_ratio;
+    const double guess = climb_->tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 +
+                         (shrink > 0 ? cycles_.first_log_g(shrink) / shrink : risky_ / 2.0);
+    // (Far out the tail's ratio and logarithms hold the guess to about
+    // 1e-13 of it.)
+    if (guess > end_ && !cycles_.stairs_at(guess))
+        return detail::first_reaching_near(guess, 4 + 1e-12 * guess, end_, chance, within);
+    // On them: on the stair that the chance falls on, where its bump
+    // reaches it.
+    const double near = cycles_.presses_near(chance);
+    return detail::first_reaching_near(near, 4 * cycles_.spread_at(near) + 8, end_, chance, within);
 }
 
 std::vector<double> TPlanOdds::presses_for_chances(std::span<const double> chances) const

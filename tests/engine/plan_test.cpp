@@ -203,6 +203,32 @@ INSTANTIATE_TEST_SUITE_P(Rows, StairRows,
                                          StairRow{50, 1000, 1010, 0.999999, 14'168'998},
                                          StairRow{50, 65533, 65535, 0.99, 1'114'080}));
 
+// Percentiles past the walk: where the climb counts attempts, on sharp
+// stairs, on stairs that are about to go (a chance spans tens of them) and
+// past them, from a start level; where its tail is geometric from there,
+// with many risky steps left. Each the first press whose chance reaches
+// the one asked.
+TEST(PlanOdds, EveryPercentilePastTheWalkIsTheFirstPressToReachIt)
+{
+    const TClimbPlan plans[] = {
+        plan(1, 1000, 1002),        plan(50, 1000, 1010, 0, 1005),    plan(2, 34871, 34877),
+        plan(19, 5816, 5826, 0, 3), plan(99, 65000, 65535, 0, 65100), plan(60, 1000, 1030, 0, 1010),
+        plan(60, 10, 45, 0, 30),    plan(80, 30, 100, 0, 70),         plan(70, 100, 140, 0, 120)};
+    for (const TClimbPlan& far : plans) {
+        const TPlanOdds odds(far);
+        for (double chance : {1e-6, 0.01, 0.3, 0.5, 0.9, 0.99, 0.999999, 1 - 1e-12}) {
+            const double k = odds.presses_for_chance(chance);
+            if (!(k > odds.climb().walk_end() && k < 0x1p53))
+                continue; // within the walk, or where k - 1 is no other double
+            SCOPED_TRACE(testing::Message()
+                         << "R" << int{far.params.rate} << " S" << far.params.safe << " from +"
+                         << far.start << ", chance " << chance);
+            EXPECT_GE(odds.chance_within(k), chance);
+            EXPECT_LT(odds.chance_within(k - 1), chance);
+        }
+    }
+}
+
 // Every bad input in one table: a plan that makes no sense answers NaN, a
 // question outside the range its documented value, never a crash or a
 // hang.
