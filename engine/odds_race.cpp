@@ -3,6 +3,7 @@
 
 #include "engine/odds.h"
 #include "engine/odds_plan_walk.h"
+#include "engine/odds_race_aligned.h"
 #include "engine/odds_race_stairs.h"
 
 #include <algorithm>
@@ -116,6 +117,19 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
             return {{0, 0, 1}, 0}; // neither ever gets there
         return {a.reachable() ? TRace{1, 0, 0} : TRace{0, 1, 0}, 0};
     }
+    const bool geometric_a = geometric_tail(a), geometric_b = geometric_tail(b);
+    auto attempts = [](const TPlanOdds& odds) {
+        const TClimbParams climb = target_climb(odds.plan());
+        return detail::CycleSum{odds.p_,   climb.safe,  climb.max - climb.safe,
+                                odds.risky_, odds.lead_, odds.pass_};
+    };
+    // Two staircases of the same period: the whole race in closed form.
+    if (!geometric_a && !geometric_b &&
+        target_climb(a.plan()).safe == target_climb(b.plan()).safe) {
+        if (const auto aligned = detail::race_aligned(attempts(a), target_level(a.plan()),
+                                                      attempts(b), target_level(b.plan())))
+            return {{aligned->a_first, aligned->b_first, aligned->same}, aligned->error};
+    }
     // Where each plan's own walk ends: a geometric tail follows it exactly;
     // a staircase (or a one-step period) is counted bump by bump from past
     // the straight run on, so its walk need go no further than its own.
@@ -166,13 +180,9 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
         if (std::min(la_prev, lb_prev) < race_done)
             return figures; // whatever is left can't change a figure
     }
-    const bool geometric_a = geometric_tail(a), geometric_b = geometric_tail(b);
     if (!geometric_a || !geometric_b) {
-        auto stairs = [](const TPlanOdds& odds) {
-            const TClimbParams climb = target_climb(odds.plan());
-            return detail::RaceStairs(
-                {odds.p_, climb.safe, climb.max - climb.safe, odds.risky_, odds.lead_, odds.pass_},
-                climb.max);
+        auto stairs = [&attempts](const TPlanOdds& odds) {
+            return detail::RaceStairs(attempts(odds), target_level(odds.plan()));
         };
         detail::RaceTail tail;
         if (!geometric_a && !geometric_b) {

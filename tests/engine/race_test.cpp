@@ -132,13 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         RaceRow{plan(20, 40, 42, 0, 41), plan(2, 30, 32, 0, 30), 1e-9},
         RaceRow{plan(50, 20, 21), plan(50, 60, 63, 0, 61), 1e-9},
         RaceRow{plan(1, 30, 32, 0, 12), plan(20, 40, 42), 1e-9},
-        // Two staircases: the same period, bumps side by side.
-        RaceRow{plan(1, 30, 32), plan(2, 30, 32), 1e-3},
-        RaceRow{plan(1, 30, 32, 0, 31), plan(1, 30, 32, 0, 5), 5e-3},
-        // Different periods and targets.
+        // Two staircases of the same period (the same safe level): exact.
+        RaceRow{plan(1, 30, 32), plan(2, 30, 32), 1e-9},
+        RaceRow{plan(1, 30, 32, 0, 31), plan(1, 30, 32, 0, 5), 1e-9},
+        RaceRow{plan(2, 30, 32, 31), plan(1, 30, 32, 0, 12), 1e-9},
+        // Different periods: bracketed, the stairs of so short a period
+        // blurring into each other within a few thousand attempts.
         RaceRow{plan(1, 30, 32), plan(1, 40, 42), 5e-3},
-        RaceRow{plan(2, 30, 32, 31), plan(1, 30, 32, 0, 12), 1e-3},
-        RaceRow{plan(50, 20, 21), plan(60, 22, 23, 0, 3), 1e-3}));
+        RaceRow{plan(50, 20, 21), plan(60, 22, 23, 0, 3), 1e-9}));
 
 TEST(RaceStaircase, SamePlansEachFirstAsOften)
 {
