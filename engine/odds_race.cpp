@@ -102,6 +102,8 @@ bool geometric_tail(const TPlanOdds& odds)
 
 // Past this chance of going on a plan has nothing left to race with.
 constexpr double race_done = 1e-18;
+// Periods up to this many presses are walked rather than counted.
+constexpr int short_period = 256;
 // Bumps two staircases look at past the walk before the rest is bounded
 // as a whole: a few milliseconds.
 constexpr double stairs_budget = 200'000;
@@ -141,7 +143,14 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
     };
     // Both walked together to the later end; a staircase walks on exactly
     // to there (a walk of its own, not the geometric guess past its end).
-    const double reach = std::max(natural_end(a), natural_end(b));
+    // Two staircases are counted bump by bump from their first failure on,
+    // unless a period is so short that the walk passes bumps faster than
+    // the count (and their spans blur into each other early).
+    auto period = [](const TPlanOdds& odds) { return target_climb(odds.plan()).safe + 1; };
+    const bool count_from_start =
+        !geometric_a && !geometric_b && std::min(period(a), period(b)) > short_period;
+    const double reach = count_from_start ? std::max(a.straight_, b.straight_)
+                                          : std::max(natural_end(a), natural_end(b));
     auto side = [reach, &natural_end](const TPlanOdds& odds) {
         const TClimbParams climb = target_climb(odds.plan());
         const bool from_zero = !odds.own();
@@ -186,8 +195,13 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
         };
         detail::RaceTail tail;
         if (!geometric_a && !geometric_b) {
-            tail = detail::race_tail_stairs(stairs(a), la_prev, stairs(b), lb_prev, reach,
-                                            stairs_budget, sa.log_rho(), sb.log_rho());
+            const detail::RaceStairs stairs_a = stairs(a), stairs_b = stairs(b);
+            auto smooth = [](const TPlanOdds& odds) {
+                return [&odds](double t) { return odds.chance_longer(t); };
+            };
+            tail = detail::race_tail_stairs({stairs_a, la_prev, sa.log_rho(), smooth(a)},
+                                            {stairs_b, lb_prev, sb.log_rho(), smooth(b)}, reach,
+                                            stairs_budget);
         } else if (!geometric_a) {
             tail = detail::race_tail_geometric(stairs(a), la_prev, sb.log_rho(), lb_prev, reach);
         } else {

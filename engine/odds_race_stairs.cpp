@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -83,7 +84,7 @@ RaceStairs::RaceStairs(const CycleSum& cycles, double target)
 double RaceStairs::chernoff(double g, bool upper) const
 {
     auto& kept = upper ? kept_up_ : kept_down_;
-    Kept& slot = kept[static_cast<std::size_t>(std::fmod(g, static_cast<double>(kept.size())))];
+    Kept& slot = kept[static_cast<std::size_t>(static_cast<std::int64_t>(g)) % kept.size()];
     if (slot.g == g)
         return slot.bound;
     const auto& table = upper ? up_ : down_;
@@ -133,6 +134,20 @@ double RaceStairs::bump_ending_after(double t) const
         (span_high(mid) <= t ? lo : hi) = mid;
     }
     return hi;
+}
+
+double RaceStairs::stairs_gone() const
+{
+    if (!(cycle_variance_ > 0))
+        return std::numeric_limits<double>::infinity();
+    // spread_at grows with the presses: from where its square reaches the
+    // bound's, on by a tenth until the stairs are gone by its own measure.
+    const double bound = 2.5 * period_;
+    const double centre = std::max(0.0, (bound * bound - head_variance_) / cycle_variance_);
+    double t = base_ + centre * (period_ + cycles_.risky);
+    for (int i = 0; i < 64 && cycles_.stairs_at(t); ++i)
+        t *= 1.1;
+    return std::ceil(t);
 }
 
 RaceStairs::Sum RaceStairs::tilted_beyond(double log_r, double from) const
@@ -286,19 +301,46 @@ RaceTail race_tail_geometric(const RaceStairs& a, double a_longer, double log_rh
     return out;
 }
 
-RaceTail race_tail_stairs(const RaceStairs& a, double a_longer, const RaceStairs& b,
-                          double b_longer, double from, double budget, double log_rho_a,
-                          double log_rho_b)
+RaceTail race_tail_stairs(const StairsSide& a, const StairsSide& b, double from, double budget)
 {
-    const Bracket a_first = first_of(a, a_longer, b, b_longer, from, budget / 2);
-    const Bracket b_first = first_of(b, b_longer, a, a_longer, from, budget / 2);
-    // Past the cells: each side's share as if both tails were geometric.
-    const double da = -std::expm1(log_rho_a), db = -std::expm1(log_rho_b);
+    RaceTail out;
+    const double both = a.longer_at_from * b.longer_at_from;
+    const double da = -std::expm1(a.log_rho), db = -std::expm1(b.log_rho);
     const double denominator = da + db - da * db;
     const double share_a = denominator > 0 ? da * (1 - db) / denominator : 0.5;
     const double share_b = denominator > 0 ? db * (1 - da) / denominator : 0.5;
-    RaceTail out;
-    const double both = a_longer * b_longer;
+    const double share_same = denominator > 0 ? da * db / denominator : 0.0;
+    // Past where both staircases have gone, both tails are geometric.
+    const double smooth = std::max({from, a.stairs.stairs_gone(), b.stairs.stairs_gone()});
+    if (smooth < std::numeric_limits<double>::infinity()) {
+        // Where neither side can end before that but for a negligible
+        // chance, all of it is that closed form.
+        const double a_there = a.smooth_longer(smooth), b_there = b.smooth_longer(smooth);
+        const double a_ends = a.longer_at_from - a_there, b_ends = b.longer_at_from - b_there;
+        if (a_ends + b_ends <= 1e-10) {
+            const double rest = a_there * b_there;
+            out.a_first = rest * share_a;
+            out.b_first = rest * share_b;
+            out.same = rest * share_same;
+            // What ends before it goes to neither figure, and what the
+            // tie takes from that.
+            out.error = std::max(0.0, a_ends) + std::max(0.0, b_ends);
+            const double left = both - out.a_first - out.b_first - out.same;
+            out.same += std::max(0.0, left);
+            return out;
+        }
+    }
+    // Where both keep going for far more attempts than the budget, the
+    // cells could not settle anything: all of it is the rest at once.
+    const double ending = (1 - a.stairs.keep()) + (1 - b.stairs.keep());
+    const bool hopeless = ending * budget < 10;
+    const Bracket a_first = hopeless ? Bracket{0, 0, both}
+                                     : first_of(a.stairs, a.longer_at_from, b.stairs,
+                                                b.longer_at_from, from, budget / 2);
+    const Bracket b_first = hopeless ? Bracket{0, 0, both}
+                                     : first_of(b.stairs, b.longer_at_from, a.stairs,
+                                                a.longer_at_from, from, budget / 2);
+    // Past the cells: each side's share as if both tails were geometric.
     out.a_first = 0.5 * (a_first.lower + a_first.upper) + a_first.rest * share_a;
     out.b_first = 0.5 * (b_first.lower + b_first.upper) + b_first.rest * share_b;
     // Every chance read between spans is off by at most the leak: X's

@@ -24,6 +24,7 @@
 #include "engine/odds_cycles.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace korvex::detail {
@@ -50,6 +51,10 @@ public:
     double keep() const { return keep_; }
     // The first bump whose span ends after t.
     double bump_ending_after(double t) const;
+    // A press from which on the stairs have gone (one attempt count's
+    // spread covers several periods): the chance of going on is the smooth
+    // geometric tail's there. +inf for a one-step period.
+    double stairs_gone() const;
 
     // E[r^(D - from); D > from] for 0 < r < 1 and from at or past the
     // straight run, with a bound on how far off it can be.
@@ -97,11 +102,17 @@ struct RaceTail {
 // `from` on; a_longer is A's there.
 RaceTail race_tail_geometric(const RaceStairs& a, double a_longer, double log_rho,
                              double b_longer, double from);
-// Both keep stairs. At most about `budget` bumps are looked at; whatever
-// lies beyond them is bounded as a whole and split there as if both tails
-// were geometric with these ratios (ln rho_a, ln rho_b).
-RaceTail race_tail_stairs(const RaceStairs& a, double a_longer, const RaceStairs& b,
-                          double b_longer, double from, double budget, double log_rho_a,
-                          double log_rho_b);
+// Both keep stairs; each side's geometric tail ratio (ln rho) and its
+// chance of going on past any press where its stairs have gone. Past the
+// press where both have gone the rest is split in closed form. Before it
+// at most about `budget` bumps are looked at; whatever lies beyond them is
+// bounded as a whole and split as if both tails were geometric.
+struct StairsSide {
+    const RaceStairs& stairs;
+    double longer_at_from;
+    double log_rho;
+    std::function<double(double)> smooth_longer;
+};
+RaceTail race_tail_stairs(const StairsSide& a, const StairsSide& b, double from, double budget);
 
 } // namespace korvex::detail
