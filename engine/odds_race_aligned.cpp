@@ -246,10 +246,23 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
                  std::fabs(fine[i].at - both.coarse[i].at);
 
     AlignedRace out;
-    const double fail_b = 1 - b.pass;
-    // A straight run beats every failed attempt of the other plan.
-    out.a_first = a.pass * fail_b + (a.straight < b.straight ? a.pass * b.pass : 0.0);
-    out.same = a.straight == b.straight ? a.pass * b.pass : 0.0;
+    // Each straight run against the other plan's failed attempts (those
+    // of a lower target can end before a higher straight run), and the
+    // two straight runs against each other.
+    auto failed_within = [](const CycleSum& c, double t) { // P(failed, D <= t)
+        const double within = c.within_longer(t).first;
+        return t >= c.lead + c.first ? within - c.pass : within;
+    };
+    const double a_fails_before = failed_within(ca, b.straight - 1);
+    const double a_fails_at = failed_within(ca, b.straight) - a_fails_before;
+    const double b_fails_before = failed_within(cb, a.straight - 1);
+    const double b_fails_at = failed_within(cb, a.straight) - b_fails_before;
+    if (std::isnan(a_fails_at + b_fails_at))
+        return std::nullopt;
+    out.a_first = a.pass * (1 - b.pass - b_fails_before - b_fails_at) + b.pass * a_fails_before +
+                  (a.straight < b.straight ? a.pass * b.pass : 0.0);
+    out.same = a.pass * b_fails_at + b.pass * a_fails_at +
+               (a.straight == b.straight ? a.pass * b.pass : 0.0);
     for (const Split& split : fine) {
         out.a_first += std::max(0.0, split.below);
         out.same += std::max(0.0, split.at);

@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         RaceRow{plan(1, 30, 32), plan(2, 30, 32), 1e-9},
         RaceRow{plan(1, 30, 32, 0, 31), plan(1, 30, 32, 0, 5), 1e-9},
         RaceRow{plan(2, 30, 32, 31), plan(1, 30, 32, 0, 12), 1e-9},
+        // A's straight run as long as B's first failure and climb to +31.
+        RaceRow{plan(1, 30, 32), plan(1, 30, 32, 31, 30), 1e-9},
         // Different periods: bracketed, the stairs of so short a period
         // blurring into each other within a few thousand attempts.
         RaceRow{plan(1, 30, 32), plan(1, 40, 42), 5e-3},
