@@ -12,8 +12,9 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double pi = 3.14159265358979323846;
-// The most points on a circle, and the most bump offsets d, tried.
-constexpr std::int64_t most_points = 1 << 18;
+// The most points on a circle (a few milliseconds), and the most bump
+// offsets d, tried.
+constexpr std::int64_t most_points = 1 << 14;
 constexpr int most_offsets = 4096;
 // Undecided chances below this are left out (and counted in the error).
 constexpr double negligible = 1e-17;

@@ -24,7 +24,8 @@ struct AlignedRace {
 
 // Both plans as attempt counts (the same safe level, risky steps n >= 1,
 // first >= 1), `target` each one's N. Nothing where the ring is too thin
-// for a sum of a few hundred thousand points (both q very small).
+// for a sum of some ten thousand points (the chances of a whole climb
+// small against how far the two plans' attempts drift apart).
 std::optional<AlignedRace> race_aligned(const CycleSum& a, double target_a, const CycleSum& b,
                                         double target_b);
 

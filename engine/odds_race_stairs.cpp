@@ -166,7 +166,7 @@ RaceStairs::Sum RaceStairs::tilted_beyond(double log_r, double from) const
     // geometric of ratio p r.
     CycleSum tilted = cycles_;
     tilted.p = cycles_.p * std::exp(log_r);
-    constexpr int most = 256;
+    constexpr int most = 32; // a few milliseconds of bumps
     int looked = 0;
     for (double g = whole - 1; g >= 0; --g) {
         if (span_high(g) <= from) {
