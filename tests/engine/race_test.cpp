@@ -33,7 +33,7 @@ public:
     {
         at_[plan.start] = 1;
         if (plan.start == top_)
-            at_[plan.start] = 0, arrived_ = 1;
+            at_[plan.start] = 0, arrived_ = 1, going_on_ = 0;
     }
     double arrived() const { return arrived_; } // on the last press
     double going_on() const { return going_on_; }
@@ -71,6 +71,8 @@ Summed summed_race(const TClimbPlan& a, const TClimbPlan& b, double settled)
 {
     LevelChain ca(a), cb(b);
     Summed out;
+    out.race.a_first = ca.arrived() * cb.going_on();
+    out.race.b_first = cb.arrived() * ca.going_on();
     out.race.same = ca.arrived() * cb.arrived();
     while (ca.going_on() * cb.going_on() > settled) {
         const double a_before = ca.going_on(), b_before = cb.going_on();
