@@ -105,8 +105,8 @@ constexpr double race_done = 1e-18;
 // Periods up to this many presses are walked rather than counted.
 constexpr int short_period = 256;
 // Bumps two staircases look at past the walk before the rest is bounded
-// as a whole: a few milliseconds.
-constexpr double stairs_budget = 200'000;
+// as a whole: some ten milliseconds at most.
+constexpr double stairs_budget = 300'000;
 
 } // namespace
 

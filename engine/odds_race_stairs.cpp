@@ -109,14 +109,21 @@ double RaceStairs::chernoff(double g, bool upper) const
     return slot.bound;
 }
 
+// Chernoff's bound at a tilt holds for fewer attempts too, and moves with
+// the attempts, at every tilt, the way the spread does: bounds found every
+// `span_stride` attempts serve those in between (a little wider).
+constexpr double span_stride = 16;
+
 double RaceStairs::span_low(double g) const
 {
-    return start(g) + std::clamp(chernoff(g, false), 0.0, top(g));
+    const double below = span_stride * std::floor(g / span_stride);
+    return start(g) + std::clamp(chernoff(below, false), 0.0, top(g));
 }
 
 double RaceStairs::span_high(double g) const
 {
-    return start(g) + std::clamp(chernoff(g, true), 0.0, top(g));
+    const double above = span_stride * std::ceil(g / span_stride);
+    return start(g) + std::clamp(chernoff(above, true), 0.0, top(g));
 }
 
 double RaceStairs::from_bump(double g) const { return std::exp(log_fail_ + g * log_keep_); }
