@@ -19,7 +19,9 @@
 // Against another staircase each figure is bracketed cell by cell, the
 // cells cut between one side's spans: only where both sides have a bump in
 // the same cell is the order within it unknown, and that is the bracket's
-// width.
+// width. Where both staircases have blurred into smooth tails before
+// either plan can end but for a negligible chance, the whole rest is the
+// geometric tails' closed form instead.
 
 #include "engine/odds_cycles.h"
 
@@ -44,9 +46,6 @@ public:
     double span_high(double g) const;
     // The chance of the plan needing bump g or a later one.
     double from_bump(double g) const;
-    // P(D > t) for t at or past every press of the straight run, where t
-    // is between the spans of bump g - 1 and bump g (to within the leak).
-    double longer_before_bump(double g) const { return from_bump(g); }
     // The ratio by which from_bump shrinks a bump: 1 - q.
     double keep() const { return keep_; }
     // The first bump whose span ends after t.
