@@ -54,6 +54,16 @@ Complex log_power_sum(int k, Complex w)
     return log_expm1(static_cast<double>(k) * w) - log_expm1(w);
 }
 
+// d/dw of log_power_sum(k, w) for real w: k / (1 - e^(-k w)) - 1 / (1 - e^(-w)).
+double power_sum_slope(int k, double w)
+{
+    if (k == 1)
+        return 0;
+    if (std::fabs(w) * k < 1e-6)
+        return 0.5 * (k - 1) + w * (static_cast<double>(k) * k - 1) / 12;
+    return -k / std::expm1(-k * w) + 1 / std::expm1(-w);
+}
+
 // ln E[z^J], J the successes before a failure on 0 .. k-1, at z = e^u.
 struct Successes {
     double log_p;
@@ -114,11 +124,11 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
             lo = hi, hi *= 2;
         if (edge(sign * hi) < 0)
             return 4.0;
-        for (int i = 0; i < 100 && hi - lo > 1e-3 * lo; ++i) {
+        for (int i = 0; i < 200 && hi - lo > 1e-15 * lo; ++i) {
             const double mid = 0.5 * (lo + hi);
             (edge(sign * mid) < 0 ? lo : hi) = mid;
         }
-        return lo;
+        return 0.5 * (lo + hi);
     };
     const double up = ring(1), down = ring(-1);
     if (!(up > 0 && down > 0))
@@ -146,6 +156,26 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
     };
     const double ratio_up = std::exp(b.log_keep + b.cycle(-u_up) - period * u_up);
     const double ratio_down = std::exp(a.log_keep + a.cycle(u_down) + period * u_down);
+
+    // Where the ring is thin its edge is a simple pole of Phi_d, on the real
+    // axis (every other zero of 1 - w H lies further out: |H(z)| < H(|z|)
+    // off it). Taken out with its residue, whose share of each sum is a
+    // geometric series, what is left is smooth well past it, and the
+    // circle moves out there.
+    constexpr double thin = 0.05, moved_to = 0.25;
+    const bool pole_up = up < thin, pole_down = down < thin;
+    // -N_d(z0) z0 / F'(u0), F(u) = ln(w H(e^u)), N_d = Phi_d (1 - w H).
+    auto residue = [&](double d, double u0) {
+        const double slope = power_sum_slope(ca.risky, a.cycle.log_p + u0) -
+                             power_sum_slope(cb.risky, b.cycle.log_p - u0);
+        const auto [ha, ga] = a.at(Complex(u0, 0));
+        const auto [hb, gb] = b.at(Complex(-u0, 0));
+        const double log_n = log_front + (ha + hb).real() +
+                             (d >= 0 ? d * (b.log_keep + gb.real()) : -d * (a.log_keep + ga.real()));
+        return -std::exp(log_n + u0) / slope;
+    };
+    const double circle_up = pole_up ? moved_to : u_up;
+    const double circle_down = pole_down ? -moved_to : u_down;
 
     // The offsets to sum; past them each side's rest is decided.
     int d_high = 0, d_low = 0;
@@ -182,12 +212,15 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
             }
             return at;
         };
-        const std::vector<Point> outside = circle(u_up), inside = circle(u_down);
+        const std::vector<Point> outside = circle(circle_up), inside = circle(circle_down);
         for (int d = d_low; d <= d_high; ++d) {
             const double k = d * period + offset;
             const bool out_side = k > 0;
             const std::vector<Point>& at = out_side ? outside : inside;
-            const double radius = out_side ? u_up : u_down;
+            const double radius = out_side ? circle_up : circle_down;
+            const bool pole = out_side ? pole_up : pole_down;
+            const double u0 = out_side ? up : -down;
+            const double res = pole ? residue(d, u0) : 0.0;
             // ln(Phi z^-K), the angle of z^-K reduced exactly.
             auto log_term = [&](std::size_t j) {
                 const Point& pt = at[j];
@@ -198,13 +231,21 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
                                : static_cast<double>(-d) * pt.step_a) +
                        Complex(-k * radius, -2 * pi * turns / static_cast<double>(points));
             };
-            // Every term is at most the one at z on the real axis.
+            // Every term of Phi is at most the one at z on the real axis.
             const double ref = log_term(0).real();
             double sum_at[2] = {0, 0}, sum_tail[2] = {0, 0}; // fine, coarse
             for (std::size_t j = 0; j < at.size(); ++j) {
                 const double weight =
                     j == 0 || static_cast<std::int64_t>(j) * 2 == points ? 1.0 : 2.0;
-                const Complex term = std::exp(log_term(j) - ref);
+                Complex term = std::exp(log_term(j) - ref);
+                if (pole) { // res / (z - z0) z^-K, on the same scale
+                    const double turns =
+                        std::fmod(k * static_cast<double>(j), static_cast<double>(points));
+                    const Complex u(radius, 2 * pi * static_cast<double>(j) / static_cast<double>(points));
+                    const Complex log_z_k(-k * radius, -2 * pi * turns / static_cast<double>(points));
+                    term -= res / (std::exp(u) - std::exp(u0)) *
+                            std::exp(log_z_k - log_front - ref);
+                }
                 const double term_at = term.real();
                 const double term_tail = (term * at[j].kernel).real();
                 sum_at[0] += weight * term_at;
@@ -216,10 +257,21 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
             }
             const double scale = std::exp(log_front + ref);
             const double whole = total(d);
+            // The pole's own share: outside, its masses -res z0^(-k-1) at
+            // k >= 0, those at K and from K on; inside, res z0^k at -k-1,
+            // those at K and below it.
+            double pole_at = 0, pole_tail = 0;
+            if (pole && out_side) {
+                pole_at = -res * std::exp(-(k + 1) * u0);
+                pole_tail = pole_at / -std::expm1(-u0);
+            } else if (pole) {
+                pole_at = k <= -1 ? res * std::exp((-k - 1) * u0) : 0.0;
+                pole_tail = res * std::exp(-k * u0) / -std::expm1(u0);
+            }
             for (int grid = 0; grid < 2; ++grid) {
                 const double n = static_cast<double>(grid == 0 ? points : points / 2);
-                const double chance_at = scale * sum_at[grid] / n;
-                const double chance_tail = scale * sum_tail[grid] / n;
+                const double chance_at = scale * sum_at[grid] / n + pole_at;
+                const double chance_tail = scale * sum_tail[grid] / n + pole_tail;
                 // The tail is Z >= K outside, Z < K inside.
                 (grid == 0 ? out.fine : out.coarse)
                     .push_back(out_side ? Split{whole - chance_tail, chance_at}
@@ -235,8 +287,9 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
     auto points_for = [](double u) {
         return static_cast<std::int64_t>(std::ceil(50 / u / 4) * 4);
     };
-    const std::int64_t points =
-        2 * std::max<std::int64_t>(64, std::max(points_for(up), points_for(down)));
+    const std::int64_t points = 2 * std::max<std::int64_t>(
+                                        64, std::max(points_for(2 * circle_up),
+                                                     points_for(-2 * circle_down)));
     if (points > most_points)
         return std::nullopt;
     const Sums both = sums(points);
@@ -245,6 +298,10 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
     for (std::size_t i = 0; i < fine.size(); ++i)
         moved += std::fabs(fine[i].below - both.coarse[i].below) +
                  std::fabs(fine[i].at - both.coarse[i].at);
+    // A circle moved past a pole can meet what lies beyond it; the sums
+    // then do not settle, and the bracket answers instead.
+    if (!(moved < 1e-10))
+        return std::nullopt;
 
     AlignedRace out;
     // Each straight run against the other plan's failed attempts (those

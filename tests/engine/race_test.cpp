@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         RaceRow{plan(1, 30, 32, 0, 12), plan(20, 40, 42), 1e-9},
         // Two staircases of the same period (the same safe level): exact.
         RaceRow{plan(1, 30, 32), plan(2, 30, 32), 1e-9},
+        RaceRow{plan(2, 30, 32, 0, 7), plan(1, 30, 32), 1e-9},
         RaceRow{plan(1, 30, 32, 0, 31), plan(1, 30, 32, 0, 5), 1e-9},
         RaceRow{plan(2, 30, 32, 31), plan(1, 30, 32, 0, 12), 1e-9},
         // A's straight run as long as B's first failure and climb to +31.
