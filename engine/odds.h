@@ -347,8 +347,10 @@ TRace race(const TPlanOdds& a, const TPlanOdds& b);
 // keeps a staircase or a one-step period far out is counted attempt by
 // attempt: exactly against a geometric tail, a staircase of the same safe
 // level or one whose stairs blur before either plan can end (error far
-// below 1e-9); bracketed against a staircase of another safe level, with
-// the error where their stairs overlap or the count runs out.
+// below 1e-9); bracketed against a staircase of another safe level, or of
+// the same one where the two plans' attempts drift thousands of periods
+// apart before either is likely to end, with the error where their stairs
+// overlap or the count runs out.
 struct TRaceFigures {
     TRace race;
     double error = 0;
