@@ -120,4 +120,29 @@ void BM_Race(benchmark::State& bench)
 }
 BENCHMARK(BM_Race)->Apply(settings_args)->Unit(benchmark::kMillisecond);
 
+// Two setups that differ in more than the rate: A's rate, safe level,
+// maximum and start, then B's rate, safe level, maximum and start. Where
+// both keep their stairs with different safe levels the race is bracketed
+// bump by bump; a staircase against a geometric tail is summed in closed
+// form.
+void race_pair_args(benchmark::internal::Benchmark* b)
+{
+    b->Args({1, 1000, 1002, 0, 1, 1200, 1202, 0});
+    b->Args({50, 1000, 1010, 1005, 50, 1100, 1110, 1005});
+    b->Args({99, 65000, 65535, 65100, 99, 64000, 64535, 64100});
+    b->Args({1, 65533, 65535, 65530, 90, 65533, 65535, 65530});
+    b->Args({1, 1000, 1002, 0, 90, 1000, 1002, 0});
+    b->Args({50, 65000, 65535, 65530, 99, 65000, 65535, 65530});
+}
+
+void BM_RacePair(benchmark::State& bench)
+{
+    auto arg = [&](int i) { return static_cast<int>(bench.range(i)); };
+    const TPlanOdds odds_a(plan(arg(0), arg(1), arg(2), arg(3)));
+    const TPlanOdds odds_b(plan(arg(4), arg(5), arg(6), arg(7)));
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(race(odds_a, odds_b));
+}
+BENCHMARK(BM_RacePair)->Apply(race_pair_args)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -344,11 +344,16 @@ struct TRace {
     double a_first = 0, b_first = 0, same = 0;
 };
 TRace race(const TPlanOdds& a, const TPlanOdds& b);
-// The race with how far off its figures can be. Each figure is exact to
-// about 1e-9 (error 0) wherever both plans' tails are geometric past their
-// walks, or either has as good as surely ended by then. Where a plan keeps
-// a staircase or a one-step period far out instead, the part left beyond
-// the race's walk is bounded: every figure is within `error` of the truth.
+// The race with how far off its figures can be: every figure is within
+// `error` of the truth. It is 0 where both plans' tails are geometric past
+// their walks, or either has as good as surely ended by then. A plan that
+// keeps a staircase or a one-step period far out is counted attempt by
+// attempt: exactly against a geometric tail, a staircase of the same safe
+// level or one whose stairs blur before either plan can end (error far
+// below 1e-9); bracketed against a staircase of another safe level, or of
+// the same one where the two plans' attempts drift thousands of periods
+// apart before either is likely to end, with the error where their stairs
+// overlap or the count runs out.
 struct TRaceFigures {
     TRace race;
     double error = 0;

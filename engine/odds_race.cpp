@@ -3,6 +3,8 @@
 
 #include "engine/odds.h"
 #include "engine/odds_plan_walk.h"
+#include "engine/odds_race_aligned.h"
+#include "engine/odds_race_stairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,12 +100,13 @@ bool geometric_tail(const TPlanOdds& odds)
     return climb.max - climb.safe >= 2 && odds.climb().tail_settled();
 }
 
-// Where a tail is not geometric the race walks on to this many presses,
-// and splits what both plans leave beyond as if it were (and says how far
-// off that can be).
-constexpr double race_reach = 1 << 20;
 // Past this chance of going on a plan has nothing left to race with.
 constexpr double race_done = 1e-18;
+// Periods up to this many presses are walked rather than counted.
+constexpr int short_period = 256;
+// Bumps two staircases look at past the walk before the rest is bounded
+// as a whole: some ten milliseconds at most.
+constexpr double stairs_budget = 300'000;
 
 } // namespace
 
@@ -116,18 +119,44 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
             return {{0, 0, 1}, 0}; // neither ever gets there
         return {a.reachable() ? TRace{1, 0, 0} : TRace{0, 1, 0}, 0};
     }
-    auto side = [](const TPlanOdds& odds) {
+    const bool geometric_a = geometric_tail(a), geometric_b = geometric_tail(b);
+    auto attempts = [](const TPlanOdds& odds) {
+        const TClimbParams climb = target_climb(odds.plan());
+        return detail::CycleSum{odds.p_,   climb.safe,  climb.max - climb.safe,
+                                odds.risky_, odds.lead_, odds.pass_};
+    };
+    // Two staircases of the same period: the whole race in closed form.
+    if (!geometric_a && !geometric_b &&
+        target_climb(a.plan()).safe == target_climb(b.plan()).safe) {
+        if (const auto aligned = detail::race_aligned(attempts(a), target_level(a.plan()),
+                                                      attempts(b), target_level(b.plan())))
+            return {{aligned->a_first, aligned->b_first, aligned->same}, aligned->error};
+    }
+    // Where each plan's own walk ends: a geometric tail follows it exactly;
+    // a staircase (or a one-step period) is counted bump by bump from past
+    // the straight run on, so its walk need go no further than its own.
+    auto natural_end = [](const TPlanOdds& odds) {
+        if (odds.certain())
+            return odds.straight_;
+        const double end = odds.own() ? odds.end_ : odds.climb().walk_end();
+        return geometric_tail(odds) ? end : std::max(end, odds.straight_);
+    };
+    // Both walked together to the later end; a staircase walks on exactly
+    // to there (a walk of its own, not the geometric guess past its end).
+    // Two staircases are counted bump by bump from their first failure on,
+    // unless a period is so short that the walk passes bumps faster than
+    // the count (and their spans blur into each other early).
+    auto period = [](const TPlanOdds& odds) { return target_climb(odds.plan()).safe + 1; };
+    const bool count_from_start =
+        !geometric_a && !geometric_b && std::min(period(a), period(b)) > short_period;
+    const double reach = count_from_start ? std::max(a.straight_, b.straight_)
+                                          : std::max(natural_end(a), natural_end(b));
+    auto side = [reach, &natural_end](const TPlanOdds& odds) {
         const TClimbParams climb = target_climb(odds.plan());
         const bool from_zero = !odds.own();
-        const double climb_end = odds.climb().walk_end();
-        // One risky step: no walk, a closed form per press; a period, not
-        // a geometric tail, past a cap.
+        // One risky step: no walk, a closed form per press.
         const bool one_step = climb.max - climb.safe == 1;
-        double end = odds.own() ? odds.end_ : climb_end;
-        if (!geometric_tail(odds) || (from_zero && climb_end < 0))
-            end = std::max(end, race_reach);
-        if (odds.certain())
-            end = odds.straight_;
+        const double end = geometric_tail(odds) ? natural_end(odds) : reach;
         const bool use_plan_walk = !from_zero || one_step;
         return RaceSide(odds.climb(), odds.certain(), odds.straight_, !use_plan_walk,
                         use_plan_walk && from_zero ? climb.safe : odds.lead_,
@@ -135,8 +164,8 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
                         odds.pass_, end);
     };
     RaceSide sa = side(a), sb = side(b);
-    const std::int64_t last = std::max(sa.end(), sb.end());
-    constexpr std::size_t block = 4096;
+    const auto last = static_cast<std::int64_t>(reach);
+    constexpr std::int64_t block = 4096;
     std::vector<double> fa, la, fb, lb;
     double fa_prev = 0, la_prev = 1, fb_prev = 0, lb_prev = 1;
     // P(D = t) from the precise one of the two chances.
@@ -146,9 +175,10 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
     TRaceFigures figures;
     TRace& out = figures.race;
     for (std::int64_t from = 0; from <= last; from += block) {
-        sa.fill(from, block, fa, la);
-        sb.fill(from, block, fb, lb);
-        for (std::size_t i = 0; i < block; ++i) {
+        const auto count = static_cast<std::size_t>(std::min(block, last - from + 1));
+        sa.fill(from, count, fa, la);
+        sb.fill(from, count, fb, lb);
+        for (std::size_t i = 0; i < count; ++i) {
             const double ma = mass(fa[i], la[i], fa_prev, la_prev);
             const double mb = mass(fb[i], lb[i], fb_prev, lb_prev);
             out.same += ma * mb;
@@ -159,13 +189,34 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
         if (std::min(la_prev, lb_prev) < race_done)
             return figures; // whatever is left can't change a figure
     }
+    if (!geometric_a || !geometric_b) {
+        auto stairs = [&attempts](const TPlanOdds& odds) {
+            return detail::RaceStairs(attempts(odds), target_level(odds.plan()));
+        };
+        detail::RaceTail tail;
+        if (!geometric_a && !geometric_b) {
+            const detail::RaceStairs stairs_a = stairs(a), stairs_b = stairs(b);
+            auto smooth = [](const TPlanOdds& odds) {
+                return [&odds](double t) { return odds.chance_longer(t); };
+            };
+            tail = detail::race_tail_stairs({stairs_a, la_prev, sa.log_rho(), smooth(a)},
+                                            {stairs_b, lb_prev, sb.log_rho(), smooth(b)}, reach,
+                                            stairs_budget);
+        } else if (!geometric_a) {
+            tail = detail::race_tail_geometric(stairs(a), la_prev, sb.log_rho(), lb_prev, reach);
+        } else {
+            tail = detail::race_tail_geometric(stairs(b), lb_prev, sa.log_rho(), la_prev, reach);
+            std::swap(tail.a_first, tail.b_first);
+        }
+        out.a_first += tail.a_first;
+        out.b_first += tail.b_first;
+        out.same += tail.same;
+        figures.error = tail.error;
+        return figures;
+    }
     // Both tails geometric from here: sum_{k >= 1} of both products in
     // closed form, 1 - rho_a rho_b = delta_a + delta_b - delta_a delta_b.
-    // Where one is not, the same split is a guess at the chance that both
-    // go on, each figure's share of it anywhere from none to all.
     const double both = la_prev * lb_prev;
-    if (!geometric_tail(a) || !geometric_tail(b))
-        figures.error = both;
     const double da = -std::expm1(sa.log_rho()), db = -std::expm1(sb.log_rho());
     const double denominator = da + db - da * db;
     if (denominator > 0) {

@@ -1,0 +1,159 @@
+// Two plans raced where a plan keeps its per-attempt staircase (or a
+// one-step period) far past every walk, against a plain sum over both
+// plans' chances press by press, each from a walk over the item's level.
+
+#include "engine/odds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+TClimbPlan plan(int rate, int safe, int max, int target = 0, int start = 0)
+{
+    return {{static_cast<std::uint8_t>(rate), static_cast<std::uint16_t>(safe),
+             static_cast<std::uint16_t>(max)},
+            static_cast<std::uint16_t>(target),
+            static_cast<std::uint16_t>(start)};
+}
+
+// One plan's item, press by press: the chance of every level below the
+// target, and of having arrived on this press.
+class LevelChain {
+public:
+    explicit LevelChain(const TClimbPlan& plan)
+        : p_(plan.params.rate / 100.0), safe_(plan.params.safe),
+          top_(plan.target == 0 ? plan.params.max : plan.target),
+          at_(static_cast<std::size_t>(top_) + 1, 0.0), next_(at_.size(), 0.0)
+    {
+        at_[plan.start] = 1;
+        if (plan.start == top_)
+            at_[plan.start] = 0, arrived_ = 1, going_on_ = 0;
+    }
+    double arrived() const { return arrived_; } // on the last press
+    double going_on() const { return going_on_; }
+    void press()
+    {
+        std::fill(next_.begin(), next_.end(), 0.0);
+        for (int level = 0; level < top_; ++level) {
+            const double win = level < safe_ ? 1.0 : p_;
+            next_[static_cast<std::size_t>(level) + 1] += at_[static_cast<std::size_t>(level)] * win;
+            next_[0] += at_[static_cast<std::size_t>(level)] * (1 - win);
+        }
+        arrived_ = next_[static_cast<std::size_t>(top_)];
+        next_[static_cast<std::size_t>(top_)] = 0;
+        going_on_ = 0;
+        for (double mass : next_)
+            going_on_ += mass;
+        std::swap(at_, next_);
+    }
+
+private:
+    double p_;
+    int safe_, top_;
+    std::vector<double> at_, next_;
+    double arrived_ = 0, going_on_ = 1;
+};
+
+// The race summed press by press until both going on is below `settled`;
+// what is left then is at most that.
+struct Summed {
+    TRace race;
+    double left = 0;
+};
+
+Summed summed_race(const TClimbPlan& a, const TClimbPlan& b, double settled)
+{
+    LevelChain ca(a), cb(b);
+    Summed out;
+    out.race.a_first = ca.arrived() * cb.going_on();
+    out.race.b_first = cb.arrived() * ca.going_on();
+    out.race.same = ca.arrived() * cb.arrived();
+    while (ca.going_on() * cb.going_on() > settled) {
+        const double a_before = ca.going_on(), b_before = cb.going_on();
+        ca.press();
+        cb.press();
+        out.race.a_first += ca.arrived() * cb.going_on();
+        out.race.b_first += cb.arrived() * ca.going_on();
+        out.race.same += ca.arrived() * cb.arrived();
+        if (a_before == 0 || b_before == 0)
+            break;
+    }
+    out.left = ca.going_on() * cb.going_on();
+    return out;
+}
+
+struct RaceRow {
+    TClimbPlan a, b;
+    double most_error; // how far off race_figures may say it can be
+};
+
+void PrintTo(const RaceRow& row, std::ostream* os)
+{
+    auto one = [os](const TClimbPlan& p) {
+        *os << "R" << int{p.params.rate} << " S" << p.params.safe << " M" << p.params.max << " to +"
+            << p.target << " from +" << p.start;
+    };
+    one(row.a);
+    *os << " against ";
+    one(row.b);
+}
+
+class RaceAgainstSum : public testing::TestWithParam<RaceRow> {};
+
+TEST_P(RaceAgainstSum, TruthWithinTheStatedError)
+{
+    const RaceRow& row = GetParam();
+    const Summed want = summed_race(row.a, row.b, 1e-11);
+    const TRaceFigures got = race_figures(TPlanOdds(row.a), TPlanOdds(row.b));
+    EXPECT_LE(got.error, row.most_error);
+    const double off = got.error + want.left + 1e-9;
+    EXPECT_NEAR(got.race.a_first, want.race.a_first, off);
+    EXPECT_NEAR(got.race.b_first, want.race.b_first, off);
+    EXPECT_NEAR(got.race.same, want.race.same, off);
+    EXPECT_NEAR(got.race.a_first + got.race.b_first + got.race.same, 1.0, 1e-12);
+    for (double figure : {got.race.a_first, got.race.b_first, got.race.same}) {
+        EXPECT_GE(figure, 0);
+        EXPECT_LE(figure, 1);
+    }
+}
+
+// R1 S30 M32, R2 S30 M32 and R1 S40 M42 keep their stairs past the walk;
+// R50 S60 M63 and R20 S40 M42 settle into a geometric tail; a climb with
+// one risky step (S20 M21, or S30 M32 to +31) has a period.
+INSTANTIATE_TEST_SUITE_P(
+    Staircases, RaceAgainstSum,
+    testing::Values(
+        // Against a geometric tail: exact.
+        RaceRow{plan(1, 30, 32), plan(50, 60, 63), 1e-9},
+        RaceRow{plan(20, 40, 42, 0, 41), plan(2, 30, 32, 0, 30), 1e-9},
+        RaceRow{plan(50, 20, 21), plan(50, 60, 63, 0, 61), 1e-9},
+        RaceRow{plan(1, 30, 32, 0, 12), plan(20, 40, 42), 1e-9},
+        // Two staircases of the same period (the same safe level): exact.
+        RaceRow{plan(1, 30, 32), plan(2, 30, 32), 1e-9},
+        RaceRow{plan(2, 30, 32, 0, 7), plan(1, 30, 32), 1e-9},
+        RaceRow{plan(1, 30, 32, 0, 31), plan(1, 30, 32, 0, 5), 1e-9},
+        RaceRow{plan(2, 30, 32, 31), plan(1, 30, 32, 0, 12), 1e-9},
+        // A's straight run as long as B's first failure and climb to +31.
+        RaceRow{plan(1, 30, 32), plan(1, 30, 32, 31, 30), 1e-9},
+        // Different periods: bracketed, the stairs of so short a period
+        // blurring into each other within a few thousand attempts.
+        RaceRow{plan(1, 30, 32), plan(1, 40, 42), 5e-3},
+        RaceRow{plan(50, 20, 21), plan(60, 22, 23, 0, 3), 1e-9}));
+
+TEST(RaceStaircase, SamePlansEachFirstAsOften)
+{
+    for (const TClimbPlan& p : {plan(1, 30, 32, 0, 5), plan(50, 20, 21), plan(2, 30, 32, 31, 31)}) {
+        const TPlanOdds odds(p);
+        const TRaceFigures figures = race_figures(odds, odds);
+        EXPECT_EQ(figures.race.a_first, figures.race.b_first);
+    }
+}
+
+} // namespace
+} // namespace korvex
