@@ -429,8 +429,14 @@ TCdfSamples cdf_samples(const TPlanOdds& odds, int points, double x_max)
         return out;
     }
     x_max = std::max(x_max, 1.0);
-    for (int i = 0; i < points; ++i)
-        out.x.push_back(std::round(x_max * i / last));
+    const double stride = TClimbOdds::checkpoint_stride;
+    const bool on_checkpoints = x_max > stride * points;
+    for (int i = 0; i < points; ++i) {
+        double x = std::round(x_max * i / last);
+        if (on_checkpoints) // where the walks kept their figures
+            x = stride * std::round(x / stride);
+        out.x.push_back(x);
+    }
     out.chance = odds.chances_within(out.x);
     return out;
 }

@@ -31,10 +31,11 @@ public:
         if (certain)
             return;
         if (from_zero)
-            climb_walk_.emplace(
-                climb.params().rate / 100.0, climb.params().safe, climb.params().max,
-                detail::power_of_rate(climb.params().rate, climb.params().max - climb.params().safe),
-                climb.tail_log_ratio());
+            climb_walk_.emplace(climb.params().rate / 100.0, climb.params().safe,
+                                climb.params().max,
+                                detail::power_of_rate(climb.params().rate,
+                                                      climb.params().max - climb.params().safe),
+                                climb.tail_log_ratio());
         else
             plan_walk_.emplace(climb, lead, first, pass,
                                climb.walk_end() < 0 ? -1.0 : end - lead - 1);
@@ -102,6 +103,9 @@ bool geometric_tail(const TPlanOdds& odds)
 
 // Past this chance of going on a plan has nothing left to race with.
 constexpr double race_done = 1e-18;
+// A plan whose chance of ending before both walks have ended is no more
+// than this can't change a figure there.
+constexpr double not_started = 1e-15;
 // Periods up to this many presses are walked rather than counted.
 constexpr int short_period = 256;
 // Bumps two staircases look at past the walk before the rest is bounded
@@ -122,7 +126,7 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
     const bool geometric_a = geometric_tail(a), geometric_b = geometric_tail(b);
     auto attempts = [](const TPlanOdds& odds) {
         const TClimbParams climb = target_climb(odds.plan());
-        return detail::CycleSum{odds.p_,   climb.safe,  climb.max - climb.safe,
+        return detail::CycleSum{odds.p_,     climb.safe, climb.max - climb.safe,
                                 odds.risky_, odds.lead_, odds.pass_};
     };
     // Two staircases of the same period: the whole race in closed form.
@@ -163,17 +167,67 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
                         use_plan_walk && from_zero ? climb.max - climb.safe : odds.risky_,
                         odds.pass_, end);
     };
-    RaceSide sa = side(a), sb = side(b);
-    const auto last = static_cast<std::int64_t>(reach);
-    constexpr std::int64_t block = 4096;
+    TRaceFigures figures;
+    TRace& out = figures.race;
+    // Both tails geometric from here: sum_{k >= 1} of both products in
+    // closed form, 1 - rho_a rho_b = delta_a + delta_b - delta_a delta_b.
+    auto geometric_rest = [&](double longer_a, double longer_b) {
+        const double both = longer_a * longer_b;
+        const double da = -std::expm1(a.climb().tail_log_ratio());
+        const double db = -std::expm1(b.climb().tail_log_ratio());
+        const double denominator = da + db - da * db;
+        if (denominator > 0) {
+            out.same += both * da * db / denominator;
+            out.a_first += both * da * (1 - db) / denominator;
+            out.b_first += both * db * (1 - da) / denominator;
+        } else {
+            // Both ratios within a double's resolution of 1: each tail ends
+            // at a rate of one over its climb's mean (the plan's own mean
+            // also counts its first run, whose share is in `both` already).
+            const double ea = a.climb().expected_presses_log10();
+            const double eb = b.climb().expected_presses_log10();
+            const double share_a = 1 / (1 + std::pow(10.0, std::clamp(ea - eb, -300.0, 300.0)));
+            out.a_first += both * share_a;
+            out.b_first += both * (1 - share_a);
+        }
+        return figures;
+    };
     std::vector<double> fa, la, fb, lb;
     double fa_prev = 0, la_prev = 1, fb_prev = 0, lb_prev = 1;
-    // P(D = t) from the precise one of the two chances.
+    // P(D = t) from the precise one of the two chances (or the chance of
+    // ending between two presses, from the chances at both).
     auto mass = [](double f, double l, double f_prev, double l_prev) {
         return std::max(0.0, l_prev <= 0.5 ? l_prev - l : f - f_prev);
     };
-    TRaceFigures figures;
-    TRace& out = figures.race;
+    // Where both tails are geometric, the chances at the end of both walks
+    // are formulas. Once one plan can't end before then but for a chance
+    // that changes no figure, the rest of the walk is the other's chance
+    // of ending by then, first unless the one has ended already.
+    const bool formulas_past = geometric_a && geometric_b && !a.certain() && !b.certain();
+    const double past = reach + 1;
+    const double fa_end = formulas_past ? a.chance_within(past) : 0;
+    const double la_end = formulas_past ? a.chance_longer(past) : 0;
+    const double fb_end = formulas_past ? b.chance_within(past) : 0;
+    const double lb_end = formulas_past ? b.chance_longer(past) : 0;
+    auto rest_decided = [&] {
+        if (!formulas_past)
+            return false;
+        const double rest_a = mass(fa_end, la_end, fa_prev, la_prev);
+        const double rest_b = mass(fb_end, lb_end, fb_prev, lb_prev);
+        if (std::min(rest_a, rest_b) > not_started)
+            return false;
+        if (rest_a <= rest_b)
+            out.b_first += rest_b * la_prev;
+        else
+            out.a_first += rest_a * lb_prev;
+        figures.error = std::min(rest_a, rest_b);
+        return true;
+    };
+    if (rest_decided())
+        return geometric_rest(la_end, lb_end);
+    RaceSide sa = side(a), sb = side(b);
+    const auto last = static_cast<std::int64_t>(reach);
+    constexpr std::int64_t block = 4096;
     for (std::int64_t from = 0; from <= last; from += block) {
         const auto count = static_cast<std::size_t>(std::min(block, last - from + 1));
         sa.fill(from, count, fa, la);
@@ -188,6 +242,8 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
         }
         if (std::min(la_prev, lb_prev) < race_done)
             return figures; // whatever is left can't change a figure
+        if (from + block <= last && rest_decided())
+            return geometric_rest(la_end, lb_end);
     }
     if (!geometric_a || !geometric_b) {
         auto stairs = [&attempts](const TPlanOdds& odds) {
@@ -214,22 +270,7 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
         figures.error = tail.error;
         return figures;
     }
-    // Both tails geometric from here: sum_{k >= 1} of both products in
-    // closed form, 1 - rho_a rho_b = delta_a + delta_b - delta_a delta_b.
-    const double both = la_prev * lb_prev;
-    const double da = -std::expm1(sa.log_rho()), db = -std::expm1(sb.log_rho());
-    const double denominator = da + db - da * db;
-    if (denominator > 0) {
-        out.same += both * da * db / denominator;
-        out.a_first += both * da * (1 - db) / denominator;
-        out.b_first += both * db * (1 - da) / denominator;
-    } else { // both beyond a double's resolution: the shorter mean first
-        const double ea = a.expected_presses_log10(), eb = b.expected_presses_log10();
-        const double share_a = 1 / (1 + std::pow(10.0, std::clamp(ea - eb, -300.0, 300.0)));
-        out.a_first += both * share_a;
-        out.b_first += both * (1 - share_a);
-    }
-    return figures;
+    return geometric_rest(la_prev, lb_prev);
 }
 
 TRace race(const TPlanOdds& a, const TPlanOdds& b) { return race_figures(a, b).race; }

@@ -155,5 +155,39 @@ TEST(RaceStaircase, SamePlansEachFirstAsOften)
     }
 }
 
+// Plans that, but for their first run, as good as never end (a whole
+// climb to +60 or +2000 at 40 %): the race is decided by the first runs
+// and by which failure leaves the other a head start, here in closed form.
+// Whether the walk stops before the first press or a block in, the
+// figures are these.
+TEST(RaceGeometric, DecidedByTheFirstRuns)
+{
+    struct Row {
+        TClimbPlan a, b;
+        double a_first, b_first;
+    };
+    // From one step below the top (pass .4 at press 1) against two below
+    // (pass .16 at press 2; a failure at press 1 or 2, then a whole climb
+    // as long as A's): A first .4 + .6 (.6 / 2 + .24 / 2) = .652.
+    const Row rows[] = {
+        {plan(40, 0, 60, 0, 59), plan(40, 0, 60, 0, 58), 0.652, 0.348},
+        {plan(40, 0, 2000, 0, 1999), plan(40, 0, 2000, 0, 1998), 0.652, 0.348},
+        {plan(40, 0, 2000, 0, 1998), plan(40, 0, 2000, 0, 1999), 0.348, 0.652},
+        // One never ends to speak of, the other surely does.
+        {plan(40, 0, 2000), plan(50, 0, 6), 0, 1},
+        {plan(50, 0, 6, 0, 3), plan(40, 0, 2000, 0, 100), 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "to +" << row.a.params.max << " from +" << row.a.start
+                                        << " against to +" << row.b.params.max << " from +"
+                                        << row.b.start);
+        const TRaceFigures got = race_figures(TPlanOdds(row.a), TPlanOdds(row.b));
+        EXPECT_NEAR(got.race.a_first, row.a_first, 1e-12);
+        EXPECT_NEAR(got.race.b_first, row.b_first, 1e-12);
+        EXPECT_NEAR(got.race.same, 0, 1e-12);
+        EXPECT_LE(got.error, 1e-15);
+    }
+}
+
 } // namespace
 } // namespace korvex
