@@ -1,4 +1,5 @@
 #include "engine/odds.h"
+#include "engine/odds_chart.h"
 #include "engine/odds_walk.h"
 
 #include "engine/text.h"
@@ -528,31 +529,7 @@ double presses_for_chance(const TEnchantState& state, double chance)
 
 TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max)
 {
-    TCdfSamples out;
-    if (!odds.reachable() || points < 2)
-        return out;
-    const double last = points - 1;
-    if (odds.certain())
-        x_max = std::max(1.0, 2.0 * odds.params().max);
-    if (!(x_max < 1e300)) {
-        out.in_means = true;
-        for (int i = 0; i < points; ++i) {
-            out.x.push_back(7 * i / last);
-            out.chance.push_back(-std::expm1(-out.x.back()));
-        }
-        return out;
-    }
-    x_max = std::max(x_max, 1.0);
-    const double stride = TClimbOdds::checkpoint_stride;
-    const bool on_checkpoints = x_max > stride * points;
-    for (int i = 0; i < points; ++i) {
-        double x = std::round(x_max * i / last);
-        if (on_checkpoints) // where the walk kept its figures
-            x = stride * std::round(x / stride);
-        out.x.push_back(x);
-    }
-    out.chance = odds.chances_within(out.x);
-    return out;
+    return detail::chart_samples(odds, points, x_max, odds.params().max);
 }
 
 namespace {
