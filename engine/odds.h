@@ -346,7 +346,9 @@ struct TRace {
 TRace race(const TPlanOdds& a, const TPlanOdds& b);
 // The race with how far off its figures can be: every figure is within
 // `error` of the truth. It is 0 where both plans' tails are geometric past
-// their walks, or either has as good as surely ended by then. A plan that
+// their walks, or either has as good as surely ended by then, and far
+// below 1e-9 where one as good as surely can't end before both walks have
+// (no walk is needed then). A plan that
 // keeps a staircase or a one-step period far out is counted attempt by
 // attempt: exactly against a geometric tail, a staircase of the same safe
 // level or one whose stairs blur before either plan can end (error far
