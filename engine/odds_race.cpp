@@ -103,6 +103,8 @@ bool geometric_tail(const TPlanOdds& odds)
 
 // Past this chance of going on a plan has nothing left to race with.
 constexpr double race_done = 1e-18;
+// Off by no more than this, a race is decided without being run.
+constexpr double decided = 1e-13;
 // A plan whose chance of ending before both walks have ended is no more
 // than this can't change a figure there.
 constexpr double not_started = 1e-15;
@@ -123,6 +125,18 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
             return {{0, 0, 1}, 0}; // neither ever gets there
         return {a.reachable() ? TRace{1, 0, 0} : TRace{0, 1, 0}, 0};
     }
+    // Where one plan as good as surely ends before the other can, that is
+    // the race: P(A first) >= P(A within t) - P(B within t) for any t.
+    auto ends_first = [](const TPlanOdds& first, const TPlanOdds& other) {
+        const double t = first.presses_for_chance(1 - decided / 100);
+        if (!(t < std::numeric_limits<double>::infinity()))
+            return 1.0;
+        return first.chance_longer(t) + other.chance_within(t);
+    };
+    if (const double off = ends_first(a, b); off <= decided)
+        return {{1, 0, 0}, off};
+    if (const double off = ends_first(b, a); off <= decided)
+        return {{0, 1, 0}, off};
     const bool geometric_a = geometric_tail(a), geometric_b = geometric_tail(b);
     auto attempts = [](const TPlanOdds& odds) {
         const TClimbParams climb = target_climb(odds.plan());

@@ -42,7 +42,8 @@ public:
         std::fill(next_.begin(), next_.end(), 0.0);
         for (int level = 0; level < top_; ++level) {
             const double win = level < safe_ ? 1.0 : p_;
-            next_[static_cast<std::size_t>(level) + 1] += at_[static_cast<std::size_t>(level)] * win;
+            next_[static_cast<std::size_t>(level) + 1] +=
+                at_[static_cast<std::size_t>(level)] * win;
             next_[0] += at_[static_cast<std::size_t>(level)] * (1 - win);
         }
         arrived_ = next_[static_cast<std::size_t>(top_)];
@@ -126,25 +127,24 @@ TEST_P(RaceAgainstSum, TruthWithinTheStatedError)
 // R1 S30 M32, R2 S30 M32 and R1 S40 M42 keep their stairs past the walk;
 // R50 S60 M63 and R20 S40 M42 settle into a geometric tail; a climb with
 // one risky step (S20 M21, or S30 M32 to +31) has a period.
-INSTANTIATE_TEST_SUITE_P(
-    Staircases, RaceAgainstSum,
-    testing::Values(
-        // Against a geometric tail: exact.
-        RaceRow{plan(1, 30, 32), plan(50, 60, 63), 1e-9},
-        RaceRow{plan(20, 40, 42, 0, 41), plan(2, 30, 32, 0, 30), 1e-9},
-        RaceRow{plan(50, 20, 21), plan(50, 60, 63, 0, 61), 1e-9},
-        RaceRow{plan(1, 30, 32, 0, 12), plan(20, 40, 42), 1e-9},
-        // Two staircases of the same period (the same safe level): exact.
-        RaceRow{plan(1, 30, 32), plan(2, 30, 32), 1e-9},
-        RaceRow{plan(2, 30, 32, 0, 7), plan(1, 30, 32), 1e-9},
-        RaceRow{plan(1, 30, 32, 0, 31), plan(1, 30, 32, 0, 5), 1e-9},
-        RaceRow{plan(2, 30, 32, 31), plan(1, 30, 32, 0, 12), 1e-9},
-        // A's straight run as long as B's first failure and climb to +31.
-        RaceRow{plan(1, 30, 32), plan(1, 30, 32, 31, 30), 1e-9},
-        // Different periods: bracketed, the stairs of so short a period
-        // blurring into each other within a few thousand attempts.
-        RaceRow{plan(1, 30, 32), plan(1, 40, 42), 5e-3},
-        RaceRow{plan(50, 20, 21), plan(60, 22, 23, 0, 3), 1e-9}));
+INSTANTIATE_TEST_SUITE_P(Staircases, RaceAgainstSum,
+                         testing::Values(
+                             // Against a geometric tail: exact.
+                             RaceRow{plan(1, 30, 32), plan(50, 60, 63), 1e-9},
+                             RaceRow{plan(20, 40, 42, 0, 41), plan(2, 30, 32, 0, 30), 1e-9},
+                             RaceRow{plan(50, 20, 21), plan(50, 60, 63, 0, 61), 1e-9},
+                             RaceRow{plan(1, 30, 32, 0, 12), plan(20, 40, 42), 1e-9},
+                             // Two staircases of the same period (the same safe level): exact.
+                             RaceRow{plan(1, 30, 32), plan(2, 30, 32), 1e-9},
+                             RaceRow{plan(2, 30, 32, 0, 7), plan(1, 30, 32), 1e-9},
+                             RaceRow{plan(1, 30, 32, 0, 31), plan(1, 30, 32, 0, 5), 1e-9},
+                             RaceRow{plan(2, 30, 32, 31), plan(1, 30, 32, 0, 12), 1e-9},
+                             // A's straight run as long as B's first failure and climb to +31.
+                             RaceRow{plan(1, 30, 32), plan(1, 30, 32, 31, 30), 1e-9},
+                             // Different periods: bracketed, the stairs of so short a period
+                             // blurring into each other within a few thousand attempts.
+                             RaceRow{plan(1, 30, 32), plan(1, 40, 42), 5e-3},
+                             RaceRow{plan(50, 20, 21), plan(60, 22, 23, 0, 3), 1e-9}));
 
 TEST(RaceStaircase, SamePlansEachFirstAsOften)
 {
@@ -178,14 +178,38 @@ TEST(RaceGeometric, DecidedByTheFirstRuns)
         {plan(50, 0, 6, 0, 3), plan(40, 0, 2000, 0, 100), 1, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "to +" << row.a.params.max << " from +" << row.a.start
-                                        << " against to +" << row.b.params.max << " from +"
-                                        << row.b.start);
+        SCOPED_TRACE(testing::Message()
+                     << "to +" << row.a.params.max << " from +" << row.a.start << " against to +"
+                     << row.b.params.max << " from +" << row.b.start);
         const TRaceFigures got = race_figures(TPlanOdds(row.a), TPlanOdds(row.b));
         EXPECT_NEAR(got.race.a_first, row.a_first, 1e-12);
         EXPECT_NEAR(got.race.b_first, row.b_first, 1e-12);
         EXPECT_NEAR(got.race.same, 0, 1e-12);
-        EXPECT_LE(got.error, 1e-15);
+        EXPECT_LE(got.error, 1e-13);
+    }
+}
+
+// One plan as good as surely ends before the other can start to: a
+// staircase of two risky steps against one of twelve at 1 %, whichever
+// way round, and a plan against its own target climb when that stays out
+// of reach. No walk, and no bound wider than the certainty.
+TEST(RaceDecided, OnePlanEndsBeforeTheOtherCan)
+{
+    struct Row {
+        TClimbPlan a, b;
+        double a_first;
+    };
+    const Row rows[] = {
+        {plan(1, 1000, 1002), plan(1, 990, 1002), 1},
+        {plan(1, 990, 1002), plan(1, 1000, 1002), 0},
+        {plan(95, 0, 40, 0, 39), plan(30, 0, 40), 1},
+    };
+    for (const Row& row : rows) {
+        const TRaceFigures got = race_figures(TPlanOdds(row.a), TPlanOdds(row.b));
+        EXPECT_NEAR(got.race.a_first, row.a_first, 1e-12);
+        EXPECT_NEAR(got.race.b_first, 1 - row.a_first, 1e-12);
+        EXPECT_NEAR(got.race.same, 0, 1e-12);
+        EXPECT_LE(got.error, 1e-12);
     }
 }
 
