@@ -256,7 +256,10 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
 
     race_group_ =
         new GroupFrame(this, "raceGroup", QStringLiteral("A against B"), QRect(372, 250, 358, 82));
-    race_ = fitted_label(race_group_, "race", QString(), QRect(10, 17, 338, 42), false);
+    // Until the first answer comes (the plans are worked out on a thread),
+    // the race says so rather than standing empty for a screen reader.
+    race_ = fitted_label(race_group_, "race", QStringLiteral("Working out the figures\u2026"),
+                         QRect(10, 17, 338, 42), false);
     race_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     race_->setProperty("figure", QStringLiteral("Which setup gets there first"));
     race_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -689,7 +692,8 @@ void OddsWindow::show_exactness()
     if (!exact)
         show_figure(exactness_, QStringLiteral("Far-out chances bounded: ") + off_by(error));
     else if (shown_.race_error > race_tolerance)
-        show_figure(exactness_, QStringLiteral("A against B bounded: ") + off_by(shown_.race_error));
+        show_figure(exactness_,
+                    QStringLiteral("A against B bounded: ") + off_by(shown_.race_error));
     else
         show_figure(exactness_, QStringLiteral("Every figure is exact."));
 }
