@@ -143,8 +143,7 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
         const auto [ha, ga] = a.at(u);
         const auto [hb, gb] = b.at(-u);
         const Complex h = std::exp(ga + gb + log_w);
-        return ha + hb - log(1.0 - h) +
-               (d >= 0 ? d * (b.log_keep + gb) : -d * (a.log_keep + ga));
+        return ha + hb - log(1.0 - h) + (d >= 0 ? d * (b.log_keep + gb) : -d * (a.log_keep + ga));
     };
     // Chernoff for the offsets past d on each side: what of them is not
     // decided by the period, and the ratio from one to the next.
@@ -170,8 +169,9 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
                              power_sum_slope(cb.risky, b.cycle.log_p - u0);
         const auto [ha, ga] = a.at(Complex(u0, 0));
         const auto [hb, gb] = b.at(Complex(-u0, 0));
-        const double log_n = log_front + (ha + hb).real() +
-                             (d >= 0 ? d * (b.log_keep + gb.real()) : -d * (a.log_keep + ga.real()));
+        const double log_n =
+            log_front + (ha + hb).real() +
+            (d >= 0 ? d * (b.log_keep + gb.real()) : -d * (a.log_keep + ga.real()));
         return -std::exp(log_n + u0) / slope;
     };
     const double circle_up = pole_up ? moved_to : u_up;
@@ -194,89 +194,122 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
         std::vector<Split> fine, coarse;
     };
     auto sums = [&](std::int64_t points) {
+        const auto count = static_cast<std::size_t>(d_high - d_low + 1);
         Sums out;
+        out.fine.resize(count);
+        out.coarse.resize(count);
+        // The angle of z^-K on the circle is a whole number of its steps:
+        // e^(-2 pi i m / points) for every m, once.
+        std::vector<Complex> turn(static_cast<std::size_t>(points));
+        for (std::int64_t m = 0; m < points; ++m)
+            turn[static_cast<std::size_t>(m)] =
+                std::polar(1.0, -2 * pi * static_cast<double>(m) / static_cast<double>(points));
         struct Point {
-            Complex base, step_a, step_b, kernel;
+            Complex base, step_a, step_b, kernel, pole_kernel;
         };
-        auto circle = [&](double radius) {
+        auto circle = [&](double radius, double u0) {
             std::vector<Point> at;
             for (std::int64_t j = 0; j <= points / 2; ++j) {
-                const Complex u(radius, 2 * pi * static_cast<double>(j) / static_cast<double>(points));
+                const Complex u(radius,
+                                2 * pi * static_cast<double>(j) / static_cast<double>(points));
                 const auto [ha, ga] = a.at(u);
                 const auto [hb, gb] = b.at(-u);
                 const Complex h = std::exp(ga + gb + log_w);
                 const Complex z = std::exp(u);
                 // z / (z - 1) or z / (1 - z): from Phi z^-K to the tail.
                 const Complex kernel = radius > 0 ? z / (z - 1.0) : z / (1.0 - z);
-                at.push_back({ha + hb - log(1.0 - h), a.log_keep + ga, b.log_keep + gb, kernel});
+                at.push_back({ha + hb - log(1.0 - h), a.log_keep + ga, b.log_keep + gb, kernel,
+                              1.0 / (z - std::exp(u0))});
             }
             return at;
         };
-        const std::vector<Point> outside = circle(circle_up), inside = circle(circle_down);
-        for (int d = d_low; d <= d_high; ++d) {
-            const double k = d * period + offset;
-            const bool out_side = k > 0;
-            const std::vector<Point>& at = out_side ? outside : inside;
+        // Each offset's terms over the one on the real axis, offset after
+        // offset: a point's term for d + 1 is its term for d times its
+        // ratio of one more attempt to the real axis's, so no exp or angle
+        // is taken per offset and point.
+        auto sweep = [&](const std::vector<Point>& at, bool out_side, bool upwards) {
             const double radius = out_side ? circle_up : circle_down;
             const bool pole = out_side ? pole_up : pole_down;
             const double u0 = out_side ? up : -down;
-            const double res = pole ? residue(d, u0) : 0.0;
-            // ln(Phi z^-K), the angle of z^-K reduced exactly.
-            auto log_term = [&](std::size_t j) {
-                const Point& pt = at[j];
-                const double turns =
-                    std::fmod(k * static_cast<double>(j), static_cast<double>(points));
-                return pt.base +
-                       (d >= 0 ? static_cast<double>(d) * pt.step_b
-                               : static_cast<double>(-d) * pt.step_a) +
-                       Complex(-k * radius, -2 * pi * turns / static_cast<double>(points));
-            };
-            // Every term of Phi is at most the one at z on the real axis.
-            const double ref = log_term(0).real();
-            double sum_at[2] = {0, 0}, sum_tail[2] = {0, 0}; // fine, coarse
-            for (std::size_t j = 0; j < at.size(); ++j) {
-                const double weight =
-                    j == 0 || static_cast<std::int64_t>(j) * 2 == points ? 1.0 : 2.0;
-                Complex term = std::exp(log_term(j) - ref);
-                if (pole) { // res / (z - z0) z^-K, on the same scale
-                    const double turns =
-                        std::fmod(k * static_cast<double>(j), static_cast<double>(points));
-                    const Complex u(radius, 2 * pi * static_cast<double>(j) / static_cast<double>(points));
-                    const Complex log_z_k(-k * radius, -2 * pi * turns / static_cast<double>(points));
-                    term -= res / (std::exp(u) - std::exp(u0)) *
-                            std::exp(log_z_k - log_front - ref);
+            const std::size_t n = at.size();
+            auto step = [&](const Point& pt) { return upwards ? pt.step_b : pt.step_a; };
+            std::vector<Complex> term(n), ratio(n);
+            for (std::size_t j = 0; j < n; ++j) {
+                const double first = upwards ? 0.0 : 1.0; // d = 0 up, d = -1 down
+                term[j] = std::exp(at[j].base - at[0].base.real() +
+                                   first * (step(at[j]) - step(at[0]).real()));
+                ratio[j] = std::exp(step(at[j]) - step(at[0]).real());
+            }
+            const int from = upwards ? 0 : -1, to = upwards ? d_high : d_low;
+            for (int d = from; upwards ? d <= to : d >= to; d += upwards ? 1 : -1) {
+                const double k = d * period + offset;
+                if ((k > 0) == out_side) {
+                    const double res = pole ? residue(d, u0) : 0.0;
+                    // ln of the term on the real axis, the scale of them all.
+                    const double ref = at[0].base.real() +
+                                       static_cast<double>(upwards ? d : -d) * step(at[0]).real() -
+                                       k * radius;
+                    const double pole_scale = pole ? std::exp(-log_front - ref - k * radius) : 0.0;
+                    const auto kk = static_cast<std::int64_t>(std::fmod(
+                        std::fmod(k, static_cast<double>(points)) + static_cast<double>(points),
+                        static_cast<double>(points)));
+                    std::int64_t angle = 0;
+                    double sum_at[2] = {0, 0}, sum_tail[2] = {0, 0}; // fine, coarse
+                    for (std::size_t j = 0; j < n; ++j) {
+                        const double weight =
+                            j == 0 || static_cast<std::int64_t>(j) * 2 == points ? 1.0 : 2.0;
+                        const Complex phase = turn[static_cast<std::size_t>(angle)];
+                        Complex value = term[j] * phase;
+                        if (pole) // res / (z - z0) z^-K, on the same scale
+                            value -= res * at[j].pole_kernel * (pole_scale * phase);
+                        const double term_at = value.real();
+                        const double term_tail = (value * at[j].kernel).real();
+                        sum_at[0] += weight * term_at;
+                        sum_tail[0] += weight * term_tail;
+                        if (j % 2 == 0) {
+                            sum_at[1] += weight * term_at;
+                            sum_tail[1] += weight * term_tail;
+                        }
+                        angle += kk;
+                        if (angle >= points)
+                            angle -= points;
+                    }
+                    const double scale = std::exp(log_front + ref);
+                    const double whole = total(d);
+                    // The pole's own share: outside, its masses -res z0^(-k-1)
+                    // at k >= 0, those at K and from K on; inside, res z0^k
+                    // at -k-1, those at K and below it.
+                    double pole_at = 0, pole_tail = 0;
+                    if (pole && out_side) {
+                        pole_at = -res * std::exp(-(k + 1) * u0);
+                        pole_tail = pole_at / -std::expm1(-u0);
+                    } else if (pole) {
+                        pole_at = k <= -1 ? res * std::exp((-k - 1) * u0) : 0.0;
+                        pole_tail = res * std::exp(-k * u0) / -std::expm1(u0);
+                    }
+                    const auto index = static_cast<std::size_t>(d - d_low);
+                    for (int grid = 0; grid < 2; ++grid) {
+                        const double count_points =
+                            static_cast<double>(grid == 0 ? points : points / 2);
+                        const double chance_at = scale * sum_at[grid] / count_points + pole_at;
+                        const double chance_tail =
+                            scale * sum_tail[grid] / count_points + pole_tail;
+                        // The tail is Z >= K outside, Z < K inside.
+                        (grid == 0 ? out.fine : out.coarse)[index] =
+                            out_side ? Split{whole - chance_tail, chance_at}
+                                     : Split{chance_tail, chance_at};
+                    }
                 }
-                const double term_at = term.real();
-                const double term_tail = (term * at[j].kernel).real();
-                sum_at[0] += weight * term_at;
-                sum_tail[0] += weight * term_tail;
-                if (j % 2 == 0) {
-                    sum_at[1] += weight * term_at;
-                    sum_tail[1] += weight * term_tail;
-                }
+                for (std::size_t j = 0; j < n; ++j)
+                    term[j] *= ratio[j];
             }
-            const double scale = std::exp(log_front + ref);
-            const double whole = total(d);
-            // The pole's own share: outside, its masses -res z0^(-k-1) at
-            // k >= 0, those at K and from K on; inside, res z0^k at -k-1,
-            // those at K and below it.
-            double pole_at = 0, pole_tail = 0;
-            if (pole && out_side) {
-                pole_at = -res * std::exp(-(k + 1) * u0);
-                pole_tail = pole_at / -std::expm1(-u0);
-            } else if (pole) {
-                pole_at = k <= -1 ? res * std::exp((-k - 1) * u0) : 0.0;
-                pole_tail = res * std::exp(-k * u0) / -std::expm1(u0);
-            }
-            for (int grid = 0; grid < 2; ++grid) {
-                const double n = static_cast<double>(grid == 0 ? points : points / 2);
-                const double chance_at = scale * sum_at[grid] / n + pole_at;
-                const double chance_tail = scale * sum_tail[grid] / n + pole_tail;
-                // The tail is Z >= K outside, Z < K inside.
-                (grid == 0 ? out.fine : out.coarse)
-                    .push_back(out_side ? Split{whole - chance_tail, chance_at}
-                                        : Split{chance_tail, chance_at});
-            }
+        };
+        const std::vector<Point> outside = circle(circle_up, up);
+        const std::vector<Point> inside = circle(circle_down, -down);
+        for (const bool out_side : {true, false}) {
+            sweep(out_side ? outside : inside, out_side, true);
+            if (d_low <= -1)
+                sweep(out_side ? outside : inside, out_side, false);
         }
         return out;
     };
@@ -284,12 +317,10 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
     // Geometric convergence, as e^(-L u / 4) at worst: enough points for
     // every sum to be off by much less than 1e-9, and half as many, whose
     // difference from it is the error stated.
-    auto points_for = [](double u) {
-        return static_cast<std::int64_t>(std::ceil(50 / u / 4) * 4);
-    };
-    const std::int64_t points = 2 * std::max<std::int64_t>(
-                                        64, std::max(points_for(2 * circle_up),
-                                                     points_for(-2 * circle_down)));
+    auto points_for = [](double u) { return static_cast<std::int64_t>(std::ceil(50 / u / 4) * 4); };
+    const std::int64_t points =
+        2 * std::max<std::int64_t>(
+                64, std::max(points_for(2 * circle_up), points_for(-2 * circle_down)));
     if (points > most_points)
         return std::nullopt;
     const Sums both = sums(points);
