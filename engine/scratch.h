@@ -1,12 +1,15 @@
 #pragma once
-// Buffers for the walks over a climb's presses, kept by each thread once
-// freed. A walk's rings hold up to a few MB, and where a plan is worked out
-// after every press, fresh pages from the system (each one faulted in and
-// zeroed) cost more than the walk over them: a buffer used before costs
-// only its fill.
+// Buffers for the walks over a climb's presses, kept once freed for the
+// next walk on any thread. A walk's rings hold up to a few MB, and where a
+// plan is worked out after every press, fresh pages from the system (each
+// one faulted in and zeroed) cost more than the walk over them: a buffer
+// used before costs only its fill. One pool behind a lock rather than one
+// per thread: a lock per walk is nothing beside the walk, and a
+// thread-local pool, freed as its thread ends, crashed the MinGW build.
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -52,15 +55,22 @@ private:
     // Two plans' walks and a race's, each with a ring or two.
     static constexpr std::size_t kept_at_most = 8;
 
-    static std::vector<std::vector<double>>& spare()
+    struct Pool {
+        std::mutex mutex;
+        std::vector<std::vector<double>> buffers;
+    };
+    // Never destroyed: a walk may end after static destructors have run.
+    static Pool& pool()
     {
-        thread_local std::vector<std::vector<double>> buffers;
-        return buffers;
+        static Pool* const kept = new Pool;
+        return *kept;
     }
     // The smallest spare buffer that holds `size` values (empty: none).
     static std::vector<double> take(std::size_t size)
     {
-        auto& buffers = spare();
+        Pool& spare = pool();
+        const std::lock_guard lock(spare.mutex);
+        auto& buffers = spare.buffers;
         auto best = buffers.end();
         for (auto it = buffers.begin(); it != buffers.end(); ++it)
             if (it->capacity() >= size &&
@@ -76,7 +86,9 @@ private:
     {
         if (values.capacity() < worth_keeping)
             return;
-        auto& buffers = spare();
+        Pool& spare = pool();
+        const std::lock_guard lock(spare.mutex);
+        auto& buffers = spare.buffers;
         if (buffers.size() >= kept_at_most) {
             // Make room by dropping the smallest: the big ones are what cost.
             auto smallest =
