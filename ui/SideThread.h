@@ -1,7 +1,7 @@
 #pragma once
 // A thread kept for work that runs beside the caller's own, one job at a
-// time. Kept rather than started per job: the walks keep their buffers per
-// thread, and a fresh thread would fetch fresh pages for every plan.
+// time: kept rather than started per job, so that no refresh waits for a
+// thread to start.
 
 #include <condition_variable>
 #include <exception>
