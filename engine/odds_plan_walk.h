@@ -30,7 +30,7 @@ public:
     PlanWalk(const TClimbOdds& climb, double lead, int first, double pass,
              double climb_end = std::numeric_limits<double>::quiet_NaN())
         : climb_(climb), p_(climb.params().rate / 100.0), keep_(pass), pass_(pass),
-          fail_first_(1 - pass), lead_(static_cast<std::int64_t>(lead)), first_(first),
+          lead_(static_cast<std::int64_t>(lead)), first_(first),
           straight_(static_cast<std::int64_t>(lead) + first),
           climb_end_(
               static_cast<std::int64_t>(std::isnan(climb_end) ? climb.walk_end() : climb_end)),
@@ -94,7 +94,7 @@ private:
     }
 
     const TClimbOdds& climb_;
-    double p_, keep_, pass_, fail_first_;
+    double p_, keep_, pass_;
     std::int64_t lead_, first_, straight_, climb_end_;
     ClimbWalk walk_;
     Scratch within_, longer_; // the climb's last m + 1 chances
