@@ -273,7 +273,7 @@ private Q_SLOTS:
         climb(400); // some 100 KB of text
         QTemporaryDir folder;
         QString path;
-        bool mounted = false;
+        [[maybe_unused]] bool mounted = false; // read only where a tmpfs can be mounted
         if (where == QLatin1String("file")) {
             QFile blocker(folder.filePath(QStringLiteral("blocker")));
             QVERIFY(blocker.open(QIODevice::WriteOnly));
