@@ -276,12 +276,6 @@ public:
     bool reachable() const;
     // Whether D is one number of presses for sure (no risky step left).
     bool certain() const;
-    // True where every answer is exact to about 1e-9; false where the
-    // answers past the exact part are bounded, off by at most
-    // chance_error() in chance, and the window should say so. (Kept for the
-    // window: every plan is exact now, so these say true and 0.)
-    bool exact() const;
-    double chance_error() const;
     // The climb from +0 to the target that follows every failure.
     const TClimbOdds& climb() const { return *climb_; }
 

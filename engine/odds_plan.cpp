@@ -137,10 +137,6 @@ bool TPlanOdds::reachable() const { return valid_ && (risky_ == 0 || p_ > 0); }
 
 bool TPlanOdds::certain() const { return valid_ && (risky_ == 0 || p_ == 1); }
 
-bool TPlanOdds::exact() const { return true; }
-
-double TPlanOdds::chance_error() const { return 0; }
-
 double TPlanOdds::expected_presses() const
 {
     if (!valid_)

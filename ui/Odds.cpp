@@ -685,13 +685,9 @@ void OddsWindow::show_exactness()
         show_figure(exactness_, QStringLiteral("Working out the figures\u2026"));
         return;
     }
-    // Where the engine can only bound an answer, the window says so.
-    const bool exact = a_.odds->exact() && b_.odds->exact();
-    const double error = std::max(a_.odds->exact() ? 0.0 : a_.odds->chance_error(),
-                                  b_.odds->exact() ? 0.0 : b_.odds->chance_error());
-    if (!exact)
-        show_figure(exactness_, QStringLiteral("Far-out chances bounded: ") + off_by(error));
-    else if (shown_.race_error > race_tolerance)
+    // Every plan's figures are exact; where the race can only be bounded,
+    // the window says so.
+    if (shown_.race_error > race_tolerance)
         show_figure(exactness_,
                     QStringLiteral("A against B bounded: ") + off_by(shown_.race_error));
     else
