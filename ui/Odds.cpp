@@ -540,6 +540,13 @@ void OddsWindow::recompute()
         return;
     }
     asked_ = wanted;
+    // The groups' titles (their names for a screen reader) are known before
+    // their figures are: they don't wait for the first answer.
+    if (!a_.odds) {
+        title_figures(a_figures_, asked_->a);
+        title_figures(b_figures_, asked_->b);
+        name_chart(asked_->a);
+    }
     const auto [id, idle] = worker_->ask(std::move(wanted));
     asked_id_ = id;
     // Where the worker was idle, most plans are worked out within a frame:
@@ -596,10 +603,7 @@ void OddsWindow::show_figures(const Setup& setup, Figures& figures)
 {
     const TPlanOdds& odds = *setup.odds;
     const TClimbPlan& plan = setup.plan;
-    const QString target = QString::number(target_level(plan));
-    figures.group->setTitle(
-        (&figures == &b_figures_ ? QStringLiteral("B: odds to +") : QStringLiteral("Odds to +")) +
-        target + QStringLiteral(" from +") + QString::number(plan.start));
+    title_figures(figures, plan);
     const QString& currency = shown_currency_;
     const double price = setup.price;
 
@@ -697,18 +701,31 @@ void OddsWindow::show_exactness()
 void OddsWindow::show_chart()
 {
     const TPlanOdds& a = *a_.odds;
-    const QString target = QString::number(target_level(a_.plan));
-    chart_group_->setTitle(QStringLiteral("Chance to reach +%1 within K presses").arg(target));
+    name_chart(a_.plan);
     chart_->set_samples(TCdfSamples(shown_.a_samples), TCdfSamples(shown_.b_samples),
                         a.expected_presses_log10());
     chart_->set_whole_climb(std::vector<double>(shown_.whole));
-    chart_->setAccessibleName(chart_group_->title());
     const auto& values = a_figures_.values;
     chart_->set_summary(a.reachable()
                             ? QStringLiteral("Half of all climbs end within %1 presses, 9 in 10 "
                                              "within %2, 99 in 100 within %3")
                                   .arg(values[2]->text(), values[3]->text(), values[4]->text())
                             : QStringLiteral("The target can't be reached"));
+}
+
+void OddsWindow::title_figures(Figures& figures, const TClimbPlan& plan)
+{
+    figures.group->setTitle(
+        (&figures == &b_figures_ ? QStringLiteral("B: odds to +") : QStringLiteral("Odds to +")) +
+        QString::number(target_level(plan)) + QStringLiteral(" from +") +
+        QString::number(plan.start));
+}
+
+void OddsWindow::name_chart(const TClimbPlan& a)
+{
+    chart_group_->setTitle(
+        QStringLiteral("Chance to reach +%1 within K presses").arg(target_level(a)));
+    chart_->setAccessibleName(chart_group_->title());
 }
 
 void OddsWindow::show_luck()

@@ -119,6 +119,8 @@ private:
     void show_budget();
     void show_race();
     void show_chart();
+    void title_figures(Figures& figures, const TClimbPlan& plan);
+    void name_chart(const TClimbPlan& a);
     void show_luck();
     // The session's figures, and its climbs as steps on A's chart where A
     // is the whole climb the session counts.

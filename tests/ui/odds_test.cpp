@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,9 +23,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
-#include <chrono>
 
 #include <cctype>
 #include <cmath>
@@ -204,13 +205,18 @@ private Q_SLOTS:
         QCOMPARE(bar->contextMenuPolicy(), Qt::ActionsContextMenu);
         QVERIFY(bar->actions().contains(odds));
 
-        // Every figure and control has a name for screen readers.
-        for (QWidget* widget : window.findChildren<QWidget*>())
-            if (qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget))
-                QVERIFY2(!widget->accessibleName().isEmpty() ||
-                             !qobject_cast<QLabel*>(widget)->text().isEmpty(),
+        // Every figure and control has a name for screen readers, the chart
+        // too, whether or not its curves have come.
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<QLabel*>(widget);
+            if (label || qobject_cast<QLineEdit*>(widget))
+                QVERIFY2(!widget->accessibleName().isEmpty() || (label && !label->text().isEmpty()),
                          qPrintable(widget->objectName()));
-        QVERIFY(!control<QWidget>(window, "chart")->accessibleName().isEmpty());
+        }
+        for (const QGroupBox* group : window.findChildren<QGroupBox*>())
+            QVERIFY2(!group->title().isEmpty(), qPrintable(group->objectName()));
+        QCOMPARE(control<QWidget>(window, "chart")->accessibleName(),
+                 QStringLiteral("Chance to reach +16 within K presses"));
     }
 
     // R 67, S 3, M 8: mean 41.6, median 30, 90th 89, 99th 173, and a 34.34 %
