@@ -14,6 +14,13 @@ if(NOT KORVEX_WINE)
     "(tools/windows.sh installs it)")
   return()
 endif()
+# The server of the same wine, which the emulator starts itself (wine-run.sh.in).
+get_filename_component(korvex_wine_dir "${KORVEX_WINE}" DIRECTORY)
+find_program(KORVEX_WINESERVER NAMES wineserver HINTS "${korvex_wine_dir}" PATHS /usr/lib/wine /usr/lib64/wine)
+if(NOT KORVEX_WINESERVER)
+  message(WARNING "wineserver not found beside ${KORVEX_WINE}: the Windows tests can't run here")
+  return()
+endif()
 
 # The DLLs the programs load: Qt's, from the cross-built Qt, and the MinGW
 # runtime's (cmake/mingw-runtime.cmake, included before this file).
