@@ -34,7 +34,7 @@ title="Korvex $short • Enchant Simulator • by brannox"
 # run_program WINDOWS_PATH SCREENSHOT: starts the program, waits for its main
 # window, compares the title, takes a screenshot, and ends it by its Exit key.
 # A start that shows no window is tried once more: on a busy machine wine
-# now and then hangs starting a process (the test suite sees the same).
+# once hung here starting the program, which started at once the next time.
 run_program() {
   local program main="" got attempt
   for attempt in 1 2; do
