@@ -31,8 +31,8 @@ public:
     }
     ~Scratch() { give_back(std::move(values_)); }
 
-    // `size` values, each `value`, in a buffer this thread freed before
-    // where one is big enough.
+    // `size` values, each `value`, in a buffer a walk freed before where
+    // one is big enough.
     void assign(std::size_t size, double value)
     {
         if (values_.capacity() < size) {

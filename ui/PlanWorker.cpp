@@ -154,13 +154,13 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
             out.b_samples = before->b_samples;
             out.whole = before->whole;
         } else {
-            work_out_chart(out, request, nullptr); // the side thread races
+            work_out_chart(out, request); // beside the race on the side thread
         }
     });
     return out;
 }
 
-void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request, SideThread* side)
+void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request)
 {
     // One scale for both: out to the later of the two last noted chances
     // (the 99.9th percentile).
@@ -170,19 +170,14 @@ void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request, Sid
     const double b_end = out.b_presses.back();
     const double x_max = b.reachable() && b_end < 1e300 ? std::max(a_end, b_end) : a_end;
     out.a_samples = cdf_samples(a, request.chart_points, x_max);
-    const bool on_presses = !out.a_samples.in_means && !out.a_samples.x.empty();
-    side_by_side(
-        side,
-        [&] {
-            if (on_presses && b.reachable()) {
-                out.b_samples.x = out.a_samples.x;
-                out.b_samples.chance = b.chances_within(out.a_samples.x);
-            }
-        },
-        [&] {
-            if (request.whole_climb && on_presses && a.climb().reachable())
-                out.whole = a.climb().chances_within(out.a_samples.x);
-        });
+    if (out.a_samples.in_means || out.a_samples.x.empty())
+        return;
+    if (b.reachable()) {
+        out.b_samples.x = out.a_samples.x;
+        out.b_samples.chance = b.chances_within(out.a_samples.x);
+    }
+    if (request.whole_climb && a.climb().reachable())
+        out.whole = a.climb().chances_within(out.a_samples.x);
 }
 
 } // namespace ui

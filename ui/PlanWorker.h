@@ -90,11 +90,11 @@ public:
     // with independent parts on `side` where given.
     static PlanAnswer work_out(const PlanRequest& request, const PlanAnswer* before,
                                SideThread* side = nullptr);
-    // The chart's samples for both plans and the whole climb's, on one scale.
-    static void work_out_chart(PlanAnswer& out, const PlanRequest& request, SideThread* side);
 
 private:
     void run();
+    // The chart's samples for both plans and the whole climb's, on one scale.
+    static void work_out_chart(PlanAnswer& out, const PlanRequest& request);
 
     std::function<void()> delivered_;
     std::mutex mutex_;
