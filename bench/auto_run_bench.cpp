@@ -10,7 +10,7 @@
 #include "ui/Shell.h"
 #include "ui/log/LogView.h"
 
-#include "engine/auto_run.h"
+#include "engine/press/auto_run.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,9 +7,9 @@
 //
 //   build/release/bench/korvex_fairness_bench --benchmark_min_time=0.05
 
-#include "engine/fairness.h"
-#include "engine/fairness_text.h"
-#include "engine/significance.h"
+#include "engine/session/fairness.h"
+#include "engine/session/fairness_text.h"
+#include "engine/session/significance.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 //
 //   build/release/bench/korvex_odds_bench --benchmark_min_time=0.05
 
-#include "engine/odds.h"
+#include "engine/odds/odds.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_odds_window_bench
 
-#include "engine/climb.h"
-#include "engine/session.h"
+#include "engine/session/climb.h"
+#include "engine/session/session.h"
 #include "ui/Look.h"
 #include "ui/Odds.h"
 

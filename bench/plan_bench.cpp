@@ -7,7 +7,7 @@
 //
 //   build/release/bench/korvex_plan_bench --benchmark_min_time=0.05
 
-#include "engine/odds.h"
+#include "engine/odds/odds.h"
 
 #include <benchmark/benchmark.h>
 

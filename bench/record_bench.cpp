@@ -13,7 +13,7 @@
 #include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
 
-#include "engine/press.h"
+#include "engine/press/press.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -25,9 +25,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "engine/press.h"
-#include "ui/log/LogView.h"
+#include "engine/press/press.h"
 #include "ui/RunView.h"
+#include "ui/log/LogView.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,35 +1,3 @@
 #pragma once
-
-#include <cstdint>
-#include <string>
-
-namespace korvex {
-
-// The one record of the running simulation: four settings chosen by the user
-// and the counters that presses produce. Nothing of it outlives the process.
-//
-// Kept true by the code that writes it:
-//  - safe_enchant <= max_enchant (the settings editor refuses anything else);
-//  - success_count + fail_count == total_count (every press has an outcome);
-//  - record_level is at least every level reached since reset_counters().
-// enchant_level may stand above max_enchant after the maximum was lowered;
-// the next press then fails and brings it back to 0.
-struct TEnchantState {
-    std::u16string item_name = u"Bow of Peril";
-    std::uint8_t enchant_rate = 67; // percent, 0..100
-    std::uint16_t safe_enchant = 3; // levels below this always succeed
-    std::uint16_t max_enchant = 16; // a press at this level always fails
-    std::uint16_t enchant_level = 0;
-    std::uint16_t record_level = 0;
-    // 64 bits: at a thousand presses a second they would take half a billion
-    // years to wrap, where 32 bits overflowed after under a month of a held key.
-    std::uint64_t success_count = 0; // safe successes included
-    std::uint64_t fail_count = 0;
-    std::uint64_t total_count = 0;
-    bool opening_text_shown = true; // the next press clears the log first
-
-    // Zeroes the record and the three counters; the level and settings stay.
-    void reset_counters();
-};
-
-} // namespace korvex
+// Kept at this path for programs that include it from here.
+#include "engine/press/state.h"

@@ -1,22 +1,3 @@
 #pragma once
-// Number <-> text conversions shared by the messages and the settings fields.
-// Numbers are shown as plain decimals: no sign, no leading zeros, no grouping.
-
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-
-namespace korvex {
-
-// Appends the decimal form of `value` to `out`.
-void append_decimal(std::u16string& out, std::uint64_t value);
-
-std::u16string decimal(std::uint64_t value);
-
-// Reads a field's text as a non-negative 32-bit signed number. Only ASCII
-// digits count; empty text, any other character (a sign included) or a value
-// past 2147483647 reads as nothing, so no caller ever has to guess.
-std::optional<std::int32_t> read_decimal(std::u16string_view text);
-
-} // namespace korvex
+// Kept at this path for programs that include it from here.
+#include "engine/press/text.h"

@@ -12,7 +12,7 @@
 // between two batches. Replay asks the shell to start the session over from
 // its seed.
 
-#include "engine/auto_run.h"
+#include "engine/press/auto_run.h"
 #include "ui/ToolWindow.h"
 
 #include <QElapsedTimer>

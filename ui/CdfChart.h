@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/odds.h"
+#include "engine/odds/odds.h"
 
 #include <QPointF>
 #include <QWidget>

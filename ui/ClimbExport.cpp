@@ -1,6 +1,6 @@
 #include "ui/ClimbExport.h"
 
-#include "engine/climb_csv.h"
+#include "engine/session/climb_csv.h"
 #include "ui/SaveToFile.h"
 
 namespace korvex::ui {

@@ -3,7 +3,7 @@
 // settings) as a CSV file, one row a climb. Any window can offer it; a
 // failure is told in a message box and leaves no file behind.
 
-#include "engine/climb.h"
+#include "engine/session/climb.h"
 #include "ui/MessageBox.h"
 #include "ui/SaveDialog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's colours in Qt's terms.
 
-#include "engine/log.h"
+#include "engine/log/log.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #include "ui/LogSave.h"
 
-#include "engine/log_writer.h"
+#include "engine/log/log_writer.h"
 #include "ui/SaveToFile.h"
 
 #include <QFileInfo>

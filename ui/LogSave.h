@@ -4,7 +4,7 @@
 // history. A failure is told in a message box and leaves no file behind;
 // the log is never touched.
 
-#include "engine/log_history.h"
+#include "engine/log/log_history.h"
 #include "ui/MessageBox.h"
 #include "ui/SaveDialog.h"
 

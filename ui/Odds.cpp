@@ -1,8 +1,8 @@
 #include "ui/Odds.h"
 
-#include "engine/random.h"
-#include "engine/settings_editor.h"
-#include "engine/text.h"
+#include "engine/press/random.h"
+#include "engine/press/settings_editor.h"
+#include "engine/press/text.h"
 #include "ui/CdfChart.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"

@@ -21,10 +21,10 @@
 // "chart"); a caption is named for its figure with "Caption" after it; B's
 // figures carry A's names with a "b" before them ("bMedian").
 
-#include "engine/climb.h"
-#include "engine/odds.h"
-#include "engine/session.h"
-#include "engine/state.h"
+#include "engine/odds/odds.h"
+#include "engine/press/state.h"
+#include "engine/session/climb.h"
+#include "engine/session/session.h"
 #include "ui/MessageBox.h"
 #include "ui/PlanWorker.h"
 #include "ui/ToolWindow.h"

@@ -16,7 +16,7 @@
 // for the next request, so a press that moves only plan A leaves B's odds,
 // and an edit of B leaves A's.
 
-#include "engine/odds.h"
+#include "engine/odds/odds.h"
 #include "ui/SideThread.h"
 
 #include <chrono>

@@ -7,7 +7,7 @@
 // also keeps it, with a line cap, as the main log it measures LogView
 // against.
 
-#include "engine/log.h"
+#include "engine/log/log.h"
 
 #include <QPlainTextEdit>
 

@@ -4,7 +4,7 @@
 // disk, a missing folder or a refused rename leave whatever was there
 // before, and no partial file.
 
-#include "engine/utf8_writer.h"
+#include "engine/log/utf8_writer.h"
 
 #include <QString>
 

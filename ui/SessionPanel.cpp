@@ -1,6 +1,6 @@
 #include "ui/SessionPanel.h"
 
-#include "engine/fairness_text.h"
+#include "engine/session/fairness_text.h"
 #include "ui/FigureLabels.h"
 
 #include <QLabel>

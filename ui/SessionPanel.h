@@ -9,7 +9,7 @@
 // luckOdds, spreadOdds, sessionSeed; each caption is its figure's name with
 // "Caption" after it.
 
-#include "engine/fairness.h"
+#include "engine/session/fairness.h"
 #include "ui/GroupFrame.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // Every rule lives in TSettingsEditor; this window forwards its widgets'
 // events there and shows what the editor holds.
 
-#include "engine/settings_editor.h"
+#include "engine/press/settings_editor.h"
 #include "ui/MessageBox.h"
 #include "ui/ToolWindow.h"
 

@@ -15,9 +15,9 @@
 //                interface over engine/log_history (two bytes a press)
 //   ui/RunView   the status report's text view (TLogSink)
 
-#include "engine/climb.h"
-#include "engine/random.h"
-#include "engine/session.h"
+#include "engine/press/random.h"
+#include "engine/session/climb.h"
+#include "engine/session/session.h"
 #include "ui/AutoRun.h"
 #include "ui/Odds.h"
 #include "ui/Settings.h"

@@ -1,6 +1,6 @@
 #include "ui/Status.h"
 
-#include "engine/status.h"
+#include "engine/press/status.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
 #include "ui/Look.h"

@@ -2,7 +2,7 @@
 // The status window: a snapshot of record, rate, safe level and counters,
 // composed when the window opens and on Reset, not followed afterwards.
 
-#include "engine/state.h"
+#include "engine/press/state.h"
 #include "ui/ToolWindow.h"
 
 class QGroupBox;

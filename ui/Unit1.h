@@ -3,10 +3,10 @@
 // and Space shortcuts, the progress bar towards the maximum level, and the
 // buttons for Clear, Status, Settings and Exit. It owns the simulation state.
 
-#include "engine/auto_run.h"
-#include "engine/press.h"
-#include "engine/random.h"
-#include "engine/state.h"
+#include "engine/press/auto_run.h"
+#include "engine/press/press.h"
+#include "engine/press/random.h"
+#include "engine/press/state.h"
 #include "ui/MessageBox.h"
 #include "ui/SaveDialog.h"
 

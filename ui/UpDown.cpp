@@ -1,6 +1,6 @@
 #include "ui/UpDown.h"
 
-#include "engine/text.h"
+#include "engine/press/text.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,4 +1,4 @@
-#include "engine/random.h"
+#include "engine/press/random.h"
 #include "ui/Look.h"
 #include "ui/Shell.h"
 

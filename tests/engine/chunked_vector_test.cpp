@@ -1,4 +1,4 @@
-#include "engine/chunked_vector.h"
+#include "engine/log/chunked_vector.h"
 
 #include <gtest/gtest.h>
 

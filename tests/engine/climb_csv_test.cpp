@@ -3,8 +3,8 @@
 // crystallizations, percentile and settings, and a name with commas, quotes
 // and line breaks comes back whole.
 
-#include "engine/climb_csv.h"
-#include "engine/odds.h"
+#include "engine/odds/odds.h"
+#include "engine/session/climb_csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/climb.h"
+#include "engine/session/climb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/fairness_text.h"
+#include "engine/session/fairness_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // every run kept, split at its line ends. Whatever is kept compactly must
 // read back as that, line by line, with its colours and weights.
 
-#include "engine/log_history.h"
+#include "engine/log/log_history.h"
 #include "fakes.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // remembers, must give the same matches, the same next and previous match
 // with wrap-around, and the same count and places.
 
-#include "engine/log_search.h"
+#include "engine/log/log_search.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // look, UTF-16 becomes UTF-8 (pairs joined, lone halves replaced), and a
 // destination that refuses a piece stops the writing.
 
-#include "engine/log_writer.h"
+#include "engine/log/log_writer.h"
 
 #include <gtest/gtest.h>
 

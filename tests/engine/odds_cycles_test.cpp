@@ -3,7 +3,7 @@
 // the attempts' successes, and the chances themselves against the chain of
 // the item's levels raised to the number of presses, both in long double.
 
-#include "engine/odds_cycles.h"
+#include "engine/odds/cycles.h"
 #include "level_reference.h"
 
 #include <gtest/gtest.h>

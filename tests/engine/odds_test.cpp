@@ -2,7 +2,7 @@
 // over the item's level, press by press, which knows nothing of the
 // recurrence or the tail the engine uses.
 
-#include "engine/odds.h"
+#include "engine/odds/odds.h"
 #include "level_reference.h"
 
 #include <gtest/gtest.h>

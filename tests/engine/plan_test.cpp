@@ -3,7 +3,7 @@
 // press, from the start level, in long double; the race against a plain
 // double sum over both distributions.
 
-#include "engine/odds.h"
+#include "engine/odds/odds.h"
 #include "level_reference.h"
 
 #include <gtest/gtest.h>

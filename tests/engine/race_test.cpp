@@ -2,7 +2,7 @@
 // one-step period) far past every walk, against a plain sum over both
 // plans' chances press by press, each from a walk over the item's level.
 
-#include "engine/odds.h"
+#include "engine/odds/odds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/significance.h"
+#include "engine/session/significance.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // queued, one per risky press, and reports any other draw through the suite's
 // own failure hook (the safe and at-maximum outcomes must not draw at all).
 
-#include "engine/random.h"
+#include "engine/press/random.h"
 
 #include <cstdint>
 #include <deque>

@@ -4,7 +4,7 @@
 // planner: target, start, price, budget and setup B typed by keys, read
 // against the engine's own answers, and B stored as the settings.
 
-#include "engine/settings_editor.h"
+#include "engine/press/settings_editor.h"
 #include "support/layout.h"
 #include "support/shell_flow.h"
 #include "ui/PlanWorker.h"

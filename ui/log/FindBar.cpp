@@ -1,6 +1,6 @@
 #include "ui/log/FindBar.h"
 
-#include "engine/text.h"
+#include "engine/press/text.h"
 #include "ui/log/LogView.h"
 
 #include <QComboBox>

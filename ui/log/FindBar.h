@@ -6,7 +6,7 @@
 // million lines never hold up the window; it follows new presses and Clear.
 // Escape closes the bar; whoever shows it gives the focus back.
 
-#include "engine/log_search.h"
+#include "engine/log/log_search.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // only for lines near the view; widths of press lines that read alike are
 // measured once, so a million presses take a handful of measurements.
 
-#include "engine/log_history.h"
+#include "engine/log/log_history.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 // and what Copy yields. Clear resets it with the history, so it never points
 // into text that is gone.
 
-#include "engine/log_history.h"
+#include "engine/log/log_history.h"
 #include "ui/log/LogPosition.h"
 
 #include <QString>

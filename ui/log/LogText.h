@@ -3,7 +3,7 @@
 // stretch from one position to another. Copy, the middle-click selection and
 // screen readers all take their text from here.
 
-#include "engine/log_history.h"
+#include "engine/log/log_history.h"
 #include "ui/log/LogPosition.h"
 
 #include <QString>

@@ -9,8 +9,8 @@
 // read, new lines no longer pull it down, and scrolling back to the bottom
 // (or Ctrl+End) follows again, as terminals do.
 
-#include "engine/log_history.h"
-#include "engine/log_search.h"
+#include "engine/log/log_history.h"
+#include "engine/log/log_search.h"
 #include "ui/log/LogLayoutCache.h"
 #include "ui/log/LogPosition.h"
 #include "ui/log/LogSelection.h"

@@ -5,7 +5,7 @@
 // lines costs nothing until they are pasted. Lines are only appended, so the
 // stretch reads the same until the log is cleared, when the offer goes.
 
-#include "engine/log_history.h"
+#include "engine/log/log_history.h"
 #include "ui/log/LogPosition.h"
 
 #include <QPointer>
