@@ -1,5 +1,5 @@
 # The Debian package korvex_<version>_<arch>.deb, made by CPack from the
-# install rules in packaging/CMakeLists.txt (README: "Debian package").
+# install rules in packaging/CMakeLists.txt (docs/building.md: "Debian package").
 # Included from the top-level CMakeLists.txt of a build of Korvex itself.
 
 # The package is versioned by release, the first three parts; the fourth of

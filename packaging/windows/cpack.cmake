@@ -1,6 +1,6 @@
 # The Windows setup korvex-<version>-win64.exe (NSIS) and the portable
 # korvex-<version>-win64.zip, made by CPack from the install rules in
-# packaging/windows/CMakeLists.txt (README: "Windows"). Included from the
+# packaging/windows/CMakeLists.txt (docs/windows.md). Included from the
 # top-level CMakeLists.txt of a build of Korvex itself.
 
 # Named by release, the first three parts; the fourth of project(VERSION) is

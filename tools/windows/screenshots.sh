@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes README's Windows screenshots (docs/windows-*.png) from the Windows
-# build running under wine with Qt's windows platform, on a virtual display.
+# Takes the Windows screenshots shown in docs/windows.md (docs/windows-*.png)
+# from the Windows build running under wine with Qt's windows platform, on a
+# virtual display.
 # Wine draws the window frames itself (no window manager), as Windows would.
 # Needs build/windows from tools/windows.sh; every wait is bounded.
 #
