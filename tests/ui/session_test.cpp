@@ -155,9 +155,11 @@ private Q_SLOTS:
                      QStringLiteral(" of fair climbs: luck on your side."));
         QCOMPARE(text("spreadOdds"), QStringLiteral("needs 25 climbs (2 so far)"));
         QCOMPARE(figure("sessionSeed")->textInteractionFlags(), Qt::TextSelectableByMouse);
-        QVERIFY(control<QWidget>(*shell->odds_window(), "chart")
-                    ->accessibleDescription()
-                    .contains(QStringLiteral("this session's finished climbs")));
+        // The steps are drawn once the worker's curve is there, which under
+        // load (and under wine) comes after the session's own figures.
+        QTRY_VERIFY(control<QWidget>(*shell->odds_window(), "chart")
+                        ->accessibleDescription()
+                        .contains(QStringLiteral("this session's finished climbs")));
         tests::check_layout(*shell->odds_window());
     }
 
