@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -18,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -246,7 +250,8 @@ private Q_SLOTS:
         }
     }
 
-    // The dialog starts where the last file went, for the rest of the session.
+    // The dialog starts where the last file went, for the rest of the
+    // session; a folder the writing failed in is not remembered.
     void theDialogRemembersItsFolder()
     {
         QTemporaryDir folder;
@@ -256,6 +261,92 @@ private Q_SLOTS:
         QTest::keyClick(log(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(QFileInfo(asked_).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
         QCOMPARE(QFileInfo(asked_).fileName(), QStringLiteral("korvex-climbs.csv"));
+
+        QTemporaryDir elsewhere;
+        QFile blocker(elsewhere.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        answer_dialog(elsewhere.filePath(QStringLiteral("blocker/log.txt")));
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages_.size(), 1);
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(asked_).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        QCOMPARE(QFileInfo(asked_).fileName(), QStringLiteral("korvex-log.txt"));
+    }
+
+    void aBareNameGetsItsTypesExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::newRow("text") << QStringLiteral("log") << 0 << QStringLiteral("log.txt")
+                              << QByteArray("Your Bow");
+        QTest::newRow("page") << QStringLiteral("log") << 1 << QStringLiteral("log.html")
+                              << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("ending in a dot")
+            << QStringLiteral("log.") << 1 << QStringLiteral("log.html")
+            << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("an extension of its own")
+            << QStringLiteral("log.text") << 0 << QStringLiteral("log.text")
+            << QByteArray("Your Bow");
+        QTest::newRow("climbs") << QStringLiteral("climbs") << -1 << QStringLiteral("climbs.csv")
+                                << QByteArray("climb,presses");
+    }
+    // A name typed without an extension gets the chosen type's, from the
+    // dialog's answer (native dialogs leave that to the program).
+    void aBareNameGetsItsTypesExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, format);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, starts);
+        climb(1);
+        QTemporaryDir folder;
+        answer_dialog(folder.filePath(typed), std::max(format, 0));
+        QTest::keyClick(log(), format < 0 ? Qt::Key_E : Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+        QFile file(folder.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith(starts));
+    }
+
+    // The file dialog itself, by keys: choosing the page and typing a bare
+    // name writes the page under the name with its extension.
+    void theFileDialogAddsTheChosenTypesExtension()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        climb(1);
+        QTemporaryDir folder;
+        const QString typed = folder.filePath(QStringLiteral("mylog"));
+        QString offered;
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isActiveWindow()) {
+                QTimer::singleShot(10, this, answer);
+                return;
+            }
+            auto* type = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (type && name) {
+                QTest::keyClick(type, Qt::Key_Down); // Web page with colours
+                offered = name->text();
+                name->selectAll();
+                QTest::keyClicks(name, typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            if (dialog->isVisible())
+                dialog->reject();
+        };
+        QTimer::singleShot(0, this, answer);
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(offered, QStringLiteral("korvex-log.html"));
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("mylog.html")});
+        QFile file(typed + QStringLiteral(".html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("<!DOCTYPE html>"));
     }
 
     void aFailedSaveLeavesNoFile_data()
