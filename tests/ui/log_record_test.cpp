@@ -8,6 +8,7 @@
 #include "ui/log/LogView.h"
 #include "ui/Odds.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,104 @@ private Q_SLOTS:
         click(form1(), "Btn_Clear");
         QTRY_COMPARE(count(), QStringLiteral("No matches"));
         QVERIFY(bar()->isVisible());
+    }
+
+    // The field shows what the chosen filter looks for, and what was typed
+    // for another comes back with it.
+    void theFieldFollowsTheFilter()
+    {
+        climb(2);
+        auto* filter = form1().findChild<QComboBox*>(QStringLiteral("Combo_FindFilter"));
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+        QTest::keyClicks(field(), QStringLiteral("Record"));
+        QTRY_COMPARE(count(), QStringLiteral("No matches"));
+
+        filter->setCurrentIndex(1); // reached +N: a level, none typed yet
+        QCOMPARE(field()->text(), QString());
+        QCOMPARE(count(), QString());
+        QCOMPARE(field()->placeholderText(), QStringLiteral("N, a level"));
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+        QTest::keyClicks(field(), QStringLiteral("x3")); // a level takes figures only
+        QCOMPARE(field()->text(), QStringLiteral("3"));
+        QCOMPARE(log()->selected_text(), log()->line_text(2)); // the press from +2
+        QTRY_COMPARE(count(), QStringLiteral("1 of 2"));
+
+        filter->setCurrentIndex(2); // failed at +N: the same level
+        QCOMPARE(field()->text(), QStringLiteral("3"));
+        QTRY_COMPARE(count(), QStringLiteral("1 of 2"));
+        filter->setCurrentIndex(3); // record: nothing to type
+        QCOMPARE(field()->text(), QString());
+        QVERIFY(!field()->isEnabled());
+        filter->setCurrentIndex(0);
+        QVERIFY(field()->isEnabled());
+        QCOMPARE(field()->text(), QStringLiteral("Record"));
+        QCOMPARE(field()->placeholderText(), QStringLiteral("Find"));
+        QTest::keyClicks(field(), QStringLiteral("x")); // letters again
+        QCOMPARE(field()->text(), QStringLiteral("Recordx"));
+        filter->setCurrentIndex(1);
+        QCOMPARE(field()->text(), QStringLiteral("3"));
+    }
+
+    // When nothing matches, the match shown before is no longer selected; a
+    // selection the user made stays.
+    void noMatchSelectsNothing()
+    {
+        climb(1);
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+        QTest::keyClicks(field(), QStringLiteral("Your +2"));
+        QCOMPARE(log()->selected_text(), QStringLiteral("Your +2"));
+        QTest::keyClicks(field(), QStringLiteral("x"));
+        QTRY_COMPARE(count(), QStringLiteral("No matches"));
+        QVERIFY(!log()->has_selection());
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QCOMPARE(log()->selected_text(), QStringLiteral("Your +2"));
+
+        log()->select({0, 0}, {0, 4});
+        field()->selectAll();
+        QTest::keyClicks(field(), QStringLiteral("#")); // in no line
+        QTRY_COMPARE(count(), QStringLiteral("No matches"));
+        QCOMPARE(log()->selected_text(), QStringLiteral("Your"));
+    }
+
+    // The window's commands work from the find field as from the log, the
+    // ones the field would take for editing (Ctrl+E, the line's end on X11)
+    // included; the field keeps its own clipboard keys.
+    void theWindowsKeysWorkFromTheFindField()
+    {
+        climb(1);
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+        QTest::keyClicks(field(), QStringLiteral("Bow"));
+        QStringList asked;
+        form1().save_dialog().set_handler(
+            [&](QWidget*, const QString& caption, const QString&, const QStringList&) {
+                asked << caption;
+                return std::optional<ui::SaveDialog::Choice>();
+            });
+        QTest::keyClick(field(), Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(field(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(asked, QStringList({QStringLiteral("Export climbs"), QStringLiteral("Save log")}));
+        QCOMPARE(QApplication::focusWidget(), field());
+        QTest::keyClick(field(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field()->selectedText(), QStringLiteral("Bow"));
+    }
+
+    // A screen reader reads the count, not only what the label is for.
+    void theCountIsReadable()
+    {
+        climb(3);
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+        QTest::keyClicks(field(), QStringLiteral("Your +2"));
+        QTRY_COMPARE(count(), QStringLiteral("1 of 3"));
+        auto* label = form1().findChild<QLabel*>(QStringLiteral("Label_FindCount"));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Matches: 1 of 3"));
+        QTest::keyClicks(field(), QStringLiteral("x"));
+        QTRY_COMPARE(reader->text(QAccessible::Name), QStringLiteral("No matches"));
     }
 
     void saveAndReload_data()
