@@ -3,6 +3,7 @@
 // both back against Copy and the runs' colours, failures that must leave no
 // file and say why, and the finished climbs exported as CSV.
 
+#include "support/rendering.h"
 #include "support/shell_flow.h"
 #include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
@@ -44,6 +45,12 @@ class LogRecordFlows : public QObject, tests::ShellFlow {
         return form1().findChild<QLabel*>(QStringLiteral("Label_FindCount"))->text();
     }
 
+    // Ctrl+F from the log: the bar opens with the keys in its field.
+    void open_find()
+    {
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+    }
     // Safe presses from +0 to +3 and the press at the maximum back to +0,
     // `rounds` times: no draws, and a finished climb of 3 presses each round.
     void climb(int rounds)
@@ -181,8 +188,7 @@ private Q_SLOTS:
     {
         climb(2);
         auto* filter = form1().findChild<QComboBox*>(QStringLiteral("Combo_FindFilter"));
-        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), field());
+        open_find();
         QTest::keyClicks(field(), QStringLiteral("Record"));
         QTRY_COMPARE(count(), QStringLiteral("No matches"));
 
@@ -212,13 +218,67 @@ private Q_SLOTS:
         QCOMPARE(field()->text(), QStringLiteral("3"));
     }
 
+    // The current match and the other marks cover their glyphs whole at
+    // every scale: where the text's own advances put their edges, which are
+    // fractions of a pixel at 150 % and 200 %, and not a pixel short of them.
+    void marksCoverWholeGlyphs()
+    {
+        climb(1);
+        open_find();
+        const QString words = QStringLiteral("Bow of Peril h");
+        QTest::keyClicks(field(), words);
+        QCOMPARE(log()->selection_start().line, 0);
+        QTRY_VERIFY(tests::shown_as_rendered(*log()->viewport()));
+
+        const QImage shown = log()->viewport()->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const QFontMetricsF metrics(log()->font());
+        const QColor base = log()->palette().color(QPalette::Base);
+        const struct {
+            int line;
+            QColor mark;
+        } lines[] = {{0, log()->palette().color(QPalette::Highlight)}, // the current match
+                     {1, QColor(0xd8, 0xa0, 0x30)}};                   // another one
+        for (const auto& [line, mark] : lines) {
+            const QString text = log()->line_text(line);
+            const qsizetype column = text.indexOf(words);
+            const QRect first = log()->character_rect({line, 0});
+            // The edges as the font's advances put them, in the image's pixels.
+            const auto edge = [&](qsizetype length) {
+                return qRound((first.left() + metrics.horizontalAdvance(text.left(length))) *
+                              ratio);
+            };
+            const int left = edge(column), right = edge(column + words.size());
+            const int top = qCeil(first.top() * ratio), bottom = qFloor(first.bottom() * ratio);
+            const auto count = [&](int x, const QColor& colour) {
+                int found = 0;
+                for (int y = top; y <= bottom; ++y)
+                    found += shown.pixelColor(x, y) == colour;
+                return found;
+            };
+            for (int x = left + 1; x < right - 1; ++x)
+                QVERIFY2(count(x, base) == 0,
+                         qPrintable(QStringLiteral("line %1: unmarked at x %2 of %3..%4")
+                                        .arg(line)
+                                        .arg(x)
+                                        .arg(left)
+                                        .arg(right)));
+            for (const int x : {left - 2, right + 1})
+                QVERIFY2(count(x, mark) == 0,
+                         qPrintable(QStringLiteral("line %1: marked at x %2 outside %3..%4")
+                                        .arg(line)
+                                        .arg(x)
+                                        .arg(left)
+                                        .arg(right)));
+        }
+    }
+
     // When nothing matches, the match shown before is no longer selected; a
     // selection the user made stays.
     void noMatchSelectsNothing()
     {
         climb(1);
-        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), field());
+        open_find();
         QTest::keyClicks(field(), QStringLiteral("Your +2"));
         QCOMPARE(log()->selected_text(), QStringLiteral("Your +2"));
         QTest::keyClicks(field(), QStringLiteral("x"));
@@ -240,8 +300,7 @@ private Q_SLOTS:
     void theWindowsKeysWorkFromTheFindField()
     {
         climb(1);
-        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), field());
+        open_find();
         QTest::keyClicks(field(), QStringLiteral("Bow"));
         QStringList asked;
         form1().save_dialog().set_handler(
@@ -261,8 +320,7 @@ private Q_SLOTS:
     void theCountIsReadable()
     {
         climb(3);
-        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), field());
+        open_find();
         QTest::keyClicks(field(), QStringLiteral("Your +2"));
         QTRY_COMPARE(count(), QStringLiteral("1 of 3"));
         auto* label = form1().findChild<QLabel*>(QStringLiteral("Label_FindCount"));
