@@ -14,16 +14,11 @@ QString write_climbs_file(const QString& path, const TClimbTracker& climbs)
 bool export_climbs(QWidget* parent, const TClimbTracker& climbs, SaveDialog& dialog,
                    const MessageBox& message_box)
 {
-    const std::optional<SaveDialog::Choice> choice =
-        dialog.ask(parent, QStringLiteral("Export climbs"), QStringLiteral("korvex-climbs.csv"),
-                   {QStringLiteral("Comma-separated values (*.csv)")});
-    if (!choice)
-        return false;
-    const QString failure = write_climbs_file(choice->path, climbs);
-    if (failure.isEmpty())
-        return true;
-    message_box.show(parent, failure);
-    return false;
+    return dialog.save_as(
+        parent, QStringLiteral("Export climbs"), QStringLiteral("korvex-climbs.csv"),
+        {QStringLiteral("Comma-separated values (*.csv)")},
+        [&](const SaveDialog::Choice& choice) { return write_climbs_file(choice.path, climbs); },
+        message_box);
 }
 
 } // namespace korvex::ui

@@ -20,20 +20,16 @@ bool save_log(QWidget* parent, const TLogHistory& history, SaveDialog& dialog,
 {
     const QStringList filters{QStringLiteral("Text (*.txt)"),
                               QStringLiteral("Web page with colours (*.html)")};
-    const std::optional<SaveDialog::Choice> choice =
-        dialog.ask(parent, QStringLiteral("Save log"), QStringLiteral("korvex-log.txt"), filters);
-    if (!choice)
-        return false;
-    // The name's suffix decides where it names one; the filter otherwise.
-    const QString suffix = QFileInfo(choice->path).suffix().toLower();
-    const bool html = suffix == QLatin1String("html") || suffix == QLatin1String("htm") ||
-                      (choice->format == 1 && suffix != QLatin1String("txt"));
-    const LogFormat format = html ? LogFormat::html : LogFormat::text;
-    const QString failure = write_log_file(choice->path, format, history);
-    if (failure.isEmpty())
-        return true;
-    message_box.show(parent, failure);
-    return false;
+    return dialog.save_as(
+        parent, QStringLiteral("Save log"), QStringLiteral("korvex-log.txt"), filters,
+        [&](const SaveDialog::Choice& choice) {
+            // The name's suffix decides where it names one; the filter otherwise.
+            const QString suffix = QFileInfo(choice.path).suffix().toLower();
+            const bool html = suffix == QLatin1String("html") || suffix == QLatin1String("htm") ||
+                              (choice.format == 1 && suffix != QLatin1String("txt"));
+            return write_log_file(choice.path, html ? LogFormat::html : LogFormat::text, history);
+        },
+        message_box);
 }
 
 } // namespace korvex::ui

@@ -1,8 +1,13 @@
 #pragma once
-// The one "save as" question the program asks: a file name and a format.
-// The folder last saved into is remembered for the rest of the session (not
-// written anywhere: the program reads and keeps no files of its own). Tests
-// replace the handler, so no real dialog ever opens under them.
+// The one "save as" question the program asks: a file name and a format,
+// then the writing. A name typed without an extension gets the chosen
+// format's, as it would from any desktop program. The folder a file was
+// last written into is remembered for the rest of the session (not written
+// anywhere: the program reads and keeps no files of its own); a folder the
+// writing failed in is not, so the next question starts from one that
+// works. Tests replace the handler to answer the question themselves.
+
+#include "ui/MessageBox.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,11 +30,15 @@ public:
     using Handler =
         std::function<std::optional<Choice>(QWidget* parent, const QString& caption,
                                             const QString& suggested, const QStringList& filters)>;
+    // Writes the chosen file; what went wrong, in a sentence for the user, or nothing.
+    using Writer = std::function<QString(const Choice& choice)>;
 
     SaveDialog();
 
-    std::optional<Choice> ask(QWidget* parent, const QString& caption, const QString& file_name,
-                              const QStringList& filters);
+    // Asks where and in which format, then writes; a failure is told in
+    // `message_box`. Returns whether a file was written.
+    bool save_as(QWidget* parent, const QString& caption, const QString& file_name,
+                 const QStringList& filters, const Writer& write, const MessageBox& message_box);
     QString folder() const { return folder_; }
 
     void set_handler(Handler handler) { handler_ = std::move(handler); }

@@ -3,14 +3,17 @@
 // both back against Copy and the runs' colours, failures that must leave no
 // file and say why, and the finished climbs exported as CSV.
 
+#include "support/rendering.h"
 #include "support/shell_flow.h"
 #include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
 #include "ui/Odds.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -18,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -39,6 +45,12 @@ class LogRecordFlows : public QObject, tests::ShellFlow {
         return form1().findChild<QLabel*>(QStringLiteral("Label_FindCount"))->text();
     }
 
+    // Ctrl+F from the log: the bar opens with the keys in its field.
+    void open_find()
+    {
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+    }
     // Safe presses from +0 to +3 and the press at the maximum back to +0,
     // `rounds` times: no draws, and a finished climb of 3 presses each round.
     void climb(int rounds)
@@ -170,6 +182,155 @@ private Q_SLOTS:
         QVERIFY(bar()->isVisible());
     }
 
+    // The field shows what the chosen filter looks for, and what was typed
+    // for another comes back with it.
+    void theFieldFollowsTheFilter()
+    {
+        climb(2);
+        auto* filter = form1().findChild<QComboBox*>(QStringLiteral("Combo_FindFilter"));
+        open_find();
+        QTest::keyClicks(field(), QStringLiteral("Record"));
+        QTRY_COMPARE(count(), QStringLiteral("No matches"));
+
+        filter->setCurrentIndex(1); // reached +N: a level, none typed yet
+        QCOMPARE(field()->text(), QString());
+        QCOMPARE(count(), QString());
+        QCOMPARE(field()->placeholderText(), QStringLiteral("N, a level"));
+        QTRY_COMPARE(QApplication::focusWidget(), field());
+        QTest::keyClicks(field(), QStringLiteral("x3")); // a level takes figures only
+        QCOMPARE(field()->text(), QStringLiteral("3"));
+        QCOMPARE(log()->selected_text(), log()->line_text(2)); // the press from +2
+        QTRY_COMPARE(count(), QStringLiteral("1 of 2"));
+
+        filter->setCurrentIndex(2); // failed at +N: the same level
+        QCOMPARE(field()->text(), QStringLiteral("3"));
+        QTRY_COMPARE(count(), QStringLiteral("1 of 2"));
+        filter->setCurrentIndex(3); // record: nothing to type
+        QCOMPARE(field()->text(), QString());
+        QVERIFY(!field()->isEnabled());
+        filter->setCurrentIndex(0);
+        QVERIFY(field()->isEnabled());
+        QCOMPARE(field()->text(), QStringLiteral("Record"));
+        QCOMPARE(field()->placeholderText(), QStringLiteral("Find"));
+        QTest::keyClicks(field(), QStringLiteral("x")); // letters again
+        QCOMPARE(field()->text(), QStringLiteral("Recordx"));
+        filter->setCurrentIndex(1);
+        QCOMPARE(field()->text(), QStringLiteral("3"));
+    }
+
+    // The current match and the other marks cover their glyphs whole at
+    // every scale: where the text's own advances put their edges, which are
+    // fractions of a pixel at 150 % and 200 %, and not a pixel short of them.
+    void marksCoverWholeGlyphs()
+    {
+        climb(1);
+        open_find();
+        const QString words = QStringLiteral("Bow of Peril h");
+        QTest::keyClicks(field(), words);
+        QCOMPARE(log()->selection_start().line, 0);
+        QTRY_VERIFY(tests::shown_as_rendered(*log()->viewport()));
+
+        const QImage shown = log()->viewport()->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const QFontMetricsF metrics(log()->font());
+        const QColor base = log()->palette().color(QPalette::Base);
+        const struct {
+            int line;
+            QColor mark;
+        } lines[] = {{0, log()->palette().color(QPalette::Highlight)}, // the current match
+                     {1, QColor(0xd8, 0xa0, 0x30)}};                   // another one
+        for (const auto& [line, mark] : lines) {
+            const QString text = log()->line_text(line);
+            const qsizetype column = text.indexOf(words);
+            const QRect first = log()->character_rect({line, 0});
+            // The edges as the font's advances put them, in the image's pixels.
+            const auto edge = [&](qsizetype length) {
+                return qRound((first.left() + metrics.horizontalAdvance(text.left(length))) *
+                              ratio);
+            };
+            const int left = edge(column), right = edge(column + words.size());
+            const int top = qCeil(first.top() * ratio), bottom = qFloor(first.bottom() * ratio);
+            const auto count = [&](int x, const QColor& colour) {
+                int found = 0;
+                for (int y = top; y <= bottom; ++y)
+                    found += shown.pixelColor(x, y) == colour;
+                return found;
+            };
+            for (int x = left + 1; x < right - 1; ++x)
+                QVERIFY2(count(x, base) == 0,
+                         qPrintable(QStringLiteral("line %1: unmarked at x %2 of %3..%4")
+                                        .arg(line)
+                                        .arg(x)
+                                        .arg(left)
+                                        .arg(right)));
+            for (const int x : {left - 2, right + 1})
+                QVERIFY2(count(x, mark) == 0,
+                         qPrintable(QStringLiteral("line %1: marked at x %2 outside %3..%4")
+                                        .arg(line)
+                                        .arg(x)
+                                        .arg(left)
+                                        .arg(right)));
+        }
+    }
+
+    // When nothing matches, the match shown before is no longer selected; a
+    // selection the user made stays.
+    void noMatchSelectsNothing()
+    {
+        climb(1);
+        open_find();
+        QTest::keyClicks(field(), QStringLiteral("Your +2"));
+        QCOMPARE(log()->selected_text(), QStringLiteral("Your +2"));
+        QTest::keyClicks(field(), QStringLiteral("x"));
+        QTRY_COMPARE(count(), QStringLiteral("No matches"));
+        QVERIFY(!log()->has_selection());
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QCOMPARE(log()->selected_text(), QStringLiteral("Your +2"));
+
+        log()->select({0, 0}, {0, 4});
+        field()->selectAll();
+        QTest::keyClicks(field(), QStringLiteral("#")); // in no line
+        QTRY_COMPARE(count(), QStringLiteral("No matches"));
+        QCOMPARE(log()->selected_text(), QStringLiteral("Your"));
+    }
+
+    // The window's commands work from the find field as from the log, the
+    // ones the field would take for editing (Ctrl+E, the line's end on X11)
+    // included; the field keeps its own clipboard keys.
+    void theWindowsKeysWorkFromTheFindField()
+    {
+        climb(1);
+        open_find();
+        QTest::keyClicks(field(), QStringLiteral("Bow"));
+        QStringList asked;
+        form1().save_dialog().set_handler(
+            [&](QWidget*, const QString& caption, const QString&, const QStringList&) {
+                asked << caption;
+                return std::optional<ui::SaveDialog::Choice>();
+            });
+        QTest::keyClick(field(), Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(field(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(asked, QStringList({QStringLiteral("Export climbs"), QStringLiteral("Save log")}));
+        QCOMPARE(QApplication::focusWidget(), field());
+        QTest::keyClick(field(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field()->selectedText(), QStringLiteral("Bow"));
+    }
+
+    // A screen reader reads the count, not only what the label is for.
+    void theCountIsReadable()
+    {
+        climb(3);
+        open_find();
+        QTest::keyClicks(field(), QStringLiteral("Your +2"));
+        QTRY_COMPARE(count(), QStringLiteral("1 of 3"));
+        auto* label = form1().findChild<QLabel*>(QStringLiteral("Label_FindCount"));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Matches: 1 of 3"));
+        QTest::keyClicks(field(), QStringLiteral("x"));
+        QTRY_COMPARE(reader->text(QAccessible::Name), QStringLiteral("No matches"));
+    }
+
     void saveAndReload_data()
     {
         QTest::addColumn<int>("format");
@@ -246,7 +407,8 @@ private Q_SLOTS:
         }
     }
 
-    // The dialog starts where the last file went, for the rest of the session.
+    // The dialog starts where the last file went, for the rest of the
+    // session; a folder the writing failed in is not remembered.
     void theDialogRemembersItsFolder()
     {
         QTemporaryDir folder;
@@ -256,6 +418,92 @@ private Q_SLOTS:
         QTest::keyClick(log(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(QFileInfo(asked_).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
         QCOMPARE(QFileInfo(asked_).fileName(), QStringLiteral("korvex-climbs.csv"));
+
+        QTemporaryDir elsewhere;
+        QFile blocker(elsewhere.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        answer_dialog(elsewhere.filePath(QStringLiteral("blocker/log.txt")));
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages_.size(), 1);
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(asked_).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        QCOMPARE(QFileInfo(asked_).fileName(), QStringLiteral("korvex-log.txt"));
+    }
+
+    void aBareNameGetsItsTypesExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::newRow("text") << QStringLiteral("log") << 0 << QStringLiteral("log.txt")
+                              << QByteArray("Your Bow");
+        QTest::newRow("page") << QStringLiteral("log") << 1 << QStringLiteral("log.html")
+                              << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("ending in a dot")
+            << QStringLiteral("log.") << 1 << QStringLiteral("log.html")
+            << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("an extension of its own")
+            << QStringLiteral("log.text") << 0 << QStringLiteral("log.text")
+            << QByteArray("Your Bow");
+        QTest::newRow("climbs") << QStringLiteral("climbs") << -1 << QStringLiteral("climbs.csv")
+                                << QByteArray("climb,presses");
+    }
+    // A name typed without an extension gets the chosen type's, from the
+    // dialog's answer (native dialogs leave that to the program).
+    void aBareNameGetsItsTypesExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, format);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, starts);
+        climb(1);
+        QTemporaryDir folder;
+        answer_dialog(folder.filePath(typed), std::max(format, 0));
+        QTest::keyClick(log(), format < 0 ? Qt::Key_E : Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+        QFile file(folder.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith(starts));
+    }
+
+    // The file dialog itself, by keys: choosing the page and typing a bare
+    // name writes the page under the name with its extension.
+    void theFileDialogAddsTheChosenTypesExtension()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        climb(1);
+        QTemporaryDir folder;
+        const QString typed = folder.filePath(QStringLiteral("mylog"));
+        QString offered;
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isActiveWindow()) {
+                QTimer::singleShot(10, this, answer);
+                return;
+            }
+            auto* type = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (type && name) {
+                QTest::keyClick(type, Qt::Key_Down); // Web page with colours
+                offered = name->text();
+                name->selectAll();
+                QTest::keyClicks(name, typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            if (dialog->isVisible())
+                dialog->reject();
+        };
+        QTimer::singleShot(0, this, answer);
+        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(offered, QStringLiteral("korvex-log.html"));
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("mylog.html")});
+        QFile file(typed + QStringLiteral(".html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("<!DOCTYPE html>"));
     }
 
     void aFailedSaveLeavesNoFile_data()

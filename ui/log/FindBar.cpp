@@ -3,12 +3,14 @@
 #include "engine/press/text.h"
 #include "ui/log/LogView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace korvex::ui {
@@ -50,6 +52,8 @@ FindBar::FindBar(LogView& log, QWidget* parent)
     Edit_Find->setPlaceholderText(QStringLiteral("Find"));
     Edit_Find->setClearButtonEnabled(false);
     Edit_Find->installEventFilter(this);
+    level_validator_ =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this);
 
     Combo_FindFilter = new QComboBox(this);
     Combo_FindFilter->setObjectName(QStringLiteral("Combo_FindFilter"));
@@ -91,15 +95,7 @@ FindBar::FindBar(LogView& log, QWidget* parent)
     row->addWidget(Btn_FindClose);
 
     connect(Edit_Find, &QLineEdit::textChanged, this, &FindBar::query_changed);
-    connect(Combo_FindFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Edit_Find->setPlaceholderText(index == 0   ? QStringLiteral("Find")
-                                      : index == 3 ? QString()
-                                                   : QStringLiteral("N, a level"));
-        Edit_Find->setEnabled(index != 3);
-        query_changed();
-        if (index != 3)
-            Edit_Find->setFocus();
-    });
+    connect(Combo_FindFilter, &QComboBox::currentIndexChanged, this, &FindBar::filter_changed);
     connect(Btn_FindMatchCase, &QToolButton::toggled, this, &FindBar::query_changed);
     connect(Btn_FindPrevious, &QToolButton::clicked, this, &FindBar::find_previous);
     connect(Btn_FindNext, &QToolButton::clicked, this, &FindBar::find_next);
@@ -138,6 +134,37 @@ void FindBar::close_bar()
     log_.set_find(nullptr);
     hide();
     Q_EMIT closed();
+}
+
+// The field shows what the chosen filter looks for: the words for text, the
+// level for the two filters by level (one level for both, so "failed at +3"
+// follows "reached +3"), nothing for the record. What was typed for one is
+// kept while another is chosen and comes back with it.
+void FindBar::filter_changed(int index)
+{
+    const auto kind_of = [](int filter) {
+        return filter == 0 ? Field::words : filter == 3 ? Field::none : Field::level;
+    };
+    const Field was = field_;
+    field_ = kind_of(index);
+    if (field_ != was) {
+        if (was == Field::words)
+            words_ = Edit_Find->text();
+        else if (was == Field::level)
+            level_ = Edit_Find->text();
+        const QSignalBlocker quiet(Edit_Find);
+        Edit_Find->setValidator(field_ == Field::level ? level_validator_ : nullptr);
+        Edit_Find->setText(field_ == Field::words   ? words_
+                           : field_ == Field::level ? level_
+                                                    : QString());
+    }
+    Edit_Find->setPlaceholderText(field_ == Field::words   ? QStringLiteral("Find")
+                                  : field_ == Field::level ? QStringLiteral("N, a level")
+                                                           : QString());
+    Edit_Find->setEnabled(field_ != Field::none);
+    query_changed();
+    if (field_ != Field::none)
+        Edit_Find->setFocus();
 }
 
 void FindBar::query_changed()
@@ -194,6 +221,12 @@ void FindBar::go(bool forward, bool from_origin)
         const std::int64_t top = log_.first_visible_line();
         match = forward ? search_.next_after(top, -1) : search_.previous_before(top, 0);
     }
+    // Nothing found: the match shown before is no longer one, so it is no
+    // longer selected either (a selection of the user's own stays).
+    if (!match && current_ && log_.has_selection() &&
+        log_.selection_start() == LogPosition{current_->line, current_->column} &&
+        log_.selection_end() == LogPosition{current_->line, current_->column + current_->length})
+        log_.select(log_.selection_start(), log_.selection_start());
     current_ = match;
     if (match)
         log_.show_match(*match);
@@ -230,6 +263,8 @@ void FindBar::log_cleared()
 QString FindBar::count_text() const
 {
     const TLogQuery& query = search_.query();
+    if (field_ == Field::level && Edit_Find->text().isEmpty())
+        return {}; // no level typed yet: nothing asked
     if (query.empty())
         return query.kind == TLogQuery::Kind::text ? QString() : QStringLiteral("No matches");
     const bool done = search_.counted_all();
@@ -243,10 +278,47 @@ QString FindBar::count_text() const
     return QStringLiteral("%1 of %2").arg(grouped(*index + 1), grouped(search_.counted())) + more;
 }
 
-void FindBar::show_count() { Label_FindCount->setText(count_text()); }
+void FindBar::show_count()
+{
+    const QString text = count_text();
+    Label_FindCount->setText(text);
+    // A screen reader reads the label by its name: the count itself, said
+    // to be one where it is only figures.
+    const QString spoken = text.isEmpty()           ? QStringLiteral("Matches")
+                           : text.front().isDigit() ? QStringLiteral("Matches: ") + text
+                                                    : text;
+    if (Label_FindCount->accessibleName() != spoken)
+        Label_FindCount->setAccessibleName(spoken);
+}
+
+// The field takes some Ctrl keys for editing that the window has commands
+// on (Ctrl+E moves to the line's end on X11, where the window exports the
+// climbs). The window's commands win, as they do everywhere else in it;
+// the clipboard, undo and select-all keys stay the field's.
+bool FindBar::is_window_command(const QKeyEvent& key) const
+{
+    if (!(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (const auto editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                               QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+        if (key.matches(editing))
+            return false;
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction* action : window()->actions())
+        if (action->isEnabled() && action->shortcutContext() != Qt::WidgetShortcut)
+            for (const QKeySequence& shortcut : action->shortcuts())
+                if (shortcut.matches(pressed) == QKeySequence::ExactMatch)
+                    return true;
+    return false;
+}
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Edit_Find && event->type() == QEvent::ShortcutOverride &&
+        is_window_command(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
     if (watched == Edit_Find && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

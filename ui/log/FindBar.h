@@ -16,9 +16,11 @@
 #include <optional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QValidator;
 
 namespace korvex::ui {
 
@@ -51,18 +53,26 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    enum class Field { words, level, none }; // what the field holds for a filter
+
+    void filter_changed(int index);
     void query_changed();
     void go(bool forward, bool from_origin);
     void count_some();
     void log_appended();
     void log_cleared();
     void show_count();
+    bool is_window_command(const QKeyEvent& key) const;
 
     LogView& log_;
     QPointer<LogView> log_alive_; // the window may take the log first
     TLogSearch search_;
     std::optional<TLogMatch> current_;
     QTimer count_timer_;
+    Field field_ = Field::words;
+    QString words_;               // the field's text while a filter by level or the record shows
+    QString level_;               // and its level while the text filter or the record shows
+    QValidator* level_validator_; // figures only, while a filter by level shows
     QLineEdit* Edit_Find;
     QComboBox* Combo_FindFilter;
     QToolButton* Btn_FindMatchCase;

@@ -13,6 +13,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -320,40 +321,62 @@ void LogView::paintEvent(QPaintEvent* event)
     const QPointF shift(margin - horizontalScrollBar()->value(), 0);
     const bool selected = has_selection();
     const Position from = selection_start(), to = selection_end();
-    QTextCharFormat highlight;
-    highlight.setBackground(palette().brush(QPalette::Highlight));
-    highlight.setForeground(palette().brush(QPalette::HighlightedText));
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QBrush selection_back = palette().brush(QPalette::Highlight);
+    const QBrush selection_text = palette().brush(QPalette::HighlightedText);
     // Other matches of a find: dark text on amber, apart from the selection's blue.
-    QTextCharFormat found;
-    found.setBackground(QColor(0xd8, 0xa0, 0x30));
-    found.setForeground(QColor(0x20, 0x20, 0x20));
+    const QBrush found_back(QColor(0xd8, 0xa0, 0x30));
+    const QBrush found_text(QColor(0x20, 0x20, 0x20));
 
     for (std::int64_t line = first; line < end; ++line) {
         const int top = line_top(line);
         if (top + height <= area.top() || top > area.bottom())
             continue;
         const QTextLayout& layout = layouts_.layout_of(line);
-        QList<QTextLayout::FormatRange> selections;
+        const QTextLine row = layout.lineAt(0);
+        const QPointF origin = shift + QPointF(0, top);
+        const int length = static_cast<int>(layout.text().size());
+        layout.draw(&painter, origin);
+
+        // Marks are painted here rather than as the layout's selections:
+        // those move their left edge to a whole logical pixel, which at 150 %
+        // and 200 % cuts into a glyph or into the next. A mark spans its
+        // glyphs from where the layout places the first to where it places
+        // the one after the last, each edge on the device pixel nearest it.
+        const auto device_x = [&](qreal x) { return std::round((origin.x() + x) * ratio) / ratio; };
+        const auto mark = [&](qreal left, qreal right, const QBrush& back, const QBrush* text) {
+            const QRectF box(QPointF(device_x(left), top), QPointF(device_x(right), top + height));
+            if (box.width() <= 0)
+                return;
+            painter.fillRect(box, back);
+            if (!text)
+                return;
+            QTextLayout::FormatRange look{0, length, {}};
+            look.format.setForeground(*text);
+            painter.save();
+            painter.setClipRect(box, Qt::IntersectClip);
+            layout.draw(&painter, origin, {look});
+            painter.restore();
+        };
         if (find_) {
             find_->matches_in(line, matches_);
-            for (const TLogMatch& match : matches_)
-                selections.append(
-                    {static_cast<int>(match.column), static_cast<int>(match.length), found});
+            for (const TLogMatch& match : matches_) {
+                const int begin = static_cast<int>(match.column);
+                mark(row.cursorToX(begin), row.cursorToX(begin + static_cast<int>(match.length)),
+                     found_back, &found_text);
+            }
         }
         if (selected && from.line <= line && line <= to.line) {
-            const int length = static_cast<int>(layout.text().size());
             const int begin = line == from.line ? static_cast<int>(from.column) : 0;
             const int stop = line == to.line ? static_cast<int>(to.column) : length;
             if (begin < stop)
-                selections.append({begin, stop - begin, highlight});
+                mark(row.cursorToX(begin), row.cursorToX(stop), selection_back, &selection_text);
             if (line < to.line) {
                 // The line end is selected too: a space's width past the text.
-                const qreal x = layout.lineAt(0).naturalTextWidth();
-                painter.fillRect(QRectF(shift.x() + x, top, layouts_.space_width(), height),
-                                 highlight.background());
+                const qreal x = row.cursorToX(length);
+                mark(x, x + layouts_.space_width(), selection_back, nullptr);
             }
         }
-        layout.draw(&painter, shift + QPointF(0, top), selections);
     }
     // Keep the layouts of a page either side, for the next scroll or press.
     const std::int64_t rows = rows_in_view();
