@@ -151,8 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, Stairs,
 // stairs_end: past it the stairs have gone, a little short of it they stand.
 TEST(Stairs, TheirEnd)
 {
-    for (const StaircaseAttempts& sum : {StaircaseAttempts{0.3, 40, 4, 4, 40, 0}, StaircaseAttempts{0.01, 65533, 2, 1, 0, 0},
-                                StaircaseAttempts{0.99, 65000, 535, 435, 0, 0}}) {
+    for (const StaircaseAttempts& sum :
+         {StaircaseAttempts{0.3, 40, 4, 4, 40, 0}, StaircaseAttempts{0.01, 65533, 2, 1, 0, 0},
+          StaircaseAttempts{0.99, 65000, 535, 435, 0, 0}}) {
         const double end = sum.stairs_end();
         EXPECT_FALSE(sum.stairs_at(end));
         EXPECT_FALSE(sum.stairs_at(2 * end));

@@ -268,6 +268,25 @@ private:
     double a_finished_, a_longer_, b_finished_, b_longer_;
 };
 
+// The walk, then the tail past it from what the tail function adds.
+template <typename Tail>
+TRaceFigures walked_then(const TPlanOdds& a, const TPlanOdds& b, double reach, Tail&& tail_of)
+{
+    WalkedRace walk(a, b, reach);
+    while (walk.more()) {
+        walk.next_block();
+        if (walk.done())
+            return walk.figures;
+    }
+    const RaceTail tail = tail_of(walk);
+    TRaceFigures figures = walk.figures;
+    figures.race.a_first += tail.a_first;
+    figures.race.b_first += tail.b_first;
+    figures.race.same += tail.same;
+    figures.error = tail.error;
+    return figures;
+}
+
 } // namespace
 
 bool geometric_tail(const TPlanOdds& odds)
@@ -281,7 +300,7 @@ bool geometric_tail(const TPlanOdds& odds)
 TRaceFigures race_geometric(const TPlanOdds& a, const TPlanOdds& b)
 {
     const double reach = both_walked(a, b);
-    // A certain plan's chances past the walk are no geometric tail's.
+    // (A certain plan has no tail: its chances past the walk are a step.)
     std::optional<RestPastWalks> rest;
     if (!a.certain() && !b.certain())
         rest.emplace(a, b, reach);
@@ -303,29 +322,6 @@ TRaceFigures race_geometric(const TPlanOdds& a, const TPlanOdds& b)
     add_geometric_rest(a, b, walk.a_longer, walk.b_longer, walk.figures.race);
     return walk.figures;
 }
-
-namespace {
-
-// The walk, then the tail past it from what the tail function adds.
-template <typename Tail>
-TRaceFigures walked_then(const TPlanOdds& a, const TPlanOdds& b, double reach, Tail&& tail_of)
-{
-    WalkedRace walk(a, b, reach);
-    while (walk.more()) {
-        walk.next_block();
-        if (walk.done())
-            return walk.figures;
-    }
-    const RaceTail tail = tail_of(walk);
-    TRaceFigures figures = walk.figures;
-    figures.race.a_first += tail.a_first;
-    figures.race.b_first += tail.b_first;
-    figures.race.same += tail.same;
-    figures.error = tail.error;
-    return figures;
-}
-
-} // namespace
 
 TRaceFigures race_stairs_against_geometric(const TPlanOdds& a, const TPlanOdds& b)
 {
