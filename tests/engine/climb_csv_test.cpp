@@ -3,7 +3,6 @@
 // crystallizations, percentile and settings, and a name with commas, quotes
 // and line breaks comes back whole.
 
-#include "engine/odds/odds.h"
 #include "engine/session/climb_csv.h"
 
 #include <gtest/gtest.h>
@@ -97,22 +96,39 @@ TEST(ClimbCsv, ReadsBackAsTheClimbsSinceTheLastReset)
     state.item_name = u"Ax\u00e9";
     play(state, tracker, {true, true, true});
 
-    const TClimbOdds odds(tracker.params());
-    const auto percentile = [&](double presses) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", odds.chance_within(presses) * 100);
-        return std::string(text);
-    };
+    // The percentiles by counting the climbs press by press at R 50, S 1,
+    // M 3: within 3 presses only the clean climb, both risky presses
+    // succeeding (1/4); within 8, 9/16 of all climbs.
     const std::vector<Row> expected{
         header,
-        {"1", "8", "2", percentile(8), "Bow, \"the\" best\r\nof all", "50", "1", "3"},
-        {"2", "3", "0", percentile(3), "Ax\xC3\xA9", "50", "1", "3"},
+        {"1", "8", "2", "56.25", "Bow, \"the\" best\r\nof all", "50", "1", "3"},
+        {"2", "3", "0", "25.00", "Ax\xC3\xA9", "50", "1", "3"},
     };
     EXPECT_EQ(read_csv(export_csv(tracker)), expected);
-    EXPECT_EQ(percentile(3), "25.00"); // a clean climb: both risky presses succeed
 
     tracker.settings_stored(state); // other odds: the climbs are forgotten
     EXPECT_EQ(read_csv(export_csv(tracker)), std::vector<Row>{header});
+}
+
+// Percentiles that need rounding, counted press by press at R 30, S 1,
+// M 3: within 8 presses 12123/50000 of all climbs (24.246 %), within 11
+// 3350259/10000000 (33.50259 %).
+TEST(ClimbCsv, PercentilesAreRoundedToHundredths)
+{
+    TEnchantState state;
+    state.enchant_rate = 30;
+    state.safe_enchant = 1;
+    state.max_enchant = 3;
+    TClimbTracker tracker(state);
+    play(state, tracker, {true, false, true, true, false, true, true, true});
+    play(state, tracker, {false}); // at the maximum: no climb's press
+    play(state, tracker, {true, false, true, false, true, false, true, false, true, true, true});
+    const std::vector<Row> expected{
+        header,
+        {"1", "8", "2", "24.25", "Bow of Peril", "30", "1", "3"},
+        {"2", "11", "4", "33.50", "Bow of Peril", "30", "1", "3"},
+    };
+    EXPECT_EQ(read_csv(export_csv(tracker)), expected);
 }
 
 TEST(ClimbCsv, FieldsAreQuotedOnlyWhereTheyMustBe)

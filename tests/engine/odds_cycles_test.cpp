@@ -3,7 +3,7 @@
 // the attempts' successes, and the chances themselves against the chain of
 // the item's levels raised to the number of presses, both in long double.
 
-#include "engine/odds/cycles.h"
+#include "engine/odds/detail/staircase_attempts.h"
 #include "level_reference.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 namespace korvex {
 namespace {
 
-using detail::CycleSum;
+using detail::StaircaseAttempts;
 
 // The distribution of J' + J_1 + ... + J_g: J' on 0 .. first-1 and each J
 // on 0 .. risky-1, each with chances in the ratio p, added one at a time.
@@ -62,7 +62,7 @@ class Bump : public testing::TestWithParam<BumpRow> {};
 TEST_P(Bump, BothTailsAgainstTheConvolution)
 {
     const BumpRow row = GetParam();
-    const CycleSum sum{row.p, 100000, row.risky, row.first, 0, 0};
+    const StaircaseAttempts sum{row.p, 100000, row.risky, row.first, 0, 0};
     const std::vector<long double> mass = successes(row.p, row.risky, row.first, row.attempts);
     const auto top = static_cast<int>(mass.size()) - 1;
     std::vector<long double> below(mass.size()), above(mass.size());
@@ -122,7 +122,7 @@ TEST_P(Stairs, BothChancesAgainstTheChain)
     const double p = row.rate / 100.0;
     const int lead = std::max(0, row.safe - row.start);
     const int first = row.target - std::max(row.start, row.safe);
-    const CycleSum sum{
+    const StaircaseAttempts sum{
         p, row.safe, row.target - row.safe, first, static_cast<double>(lead), std::pow(p, first)};
     const double straight = row.target - row.start;
     const double end = sum.stairs_end();
@@ -151,15 +151,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, Stairs,
 // stairs_end: past it the stairs have gone, a little short of it they stand.
 TEST(Stairs, TheirEnd)
 {
-    for (const CycleSum& sum : {CycleSum{0.3, 40, 4, 4, 40, 0}, CycleSum{0.01, 65533, 2, 1, 0, 0},
-                                CycleSum{0.99, 65000, 535, 435, 0, 0}}) {
+    for (const StaircaseAttempts& sum :
+         {StaircaseAttempts{0.3, 40, 4, 4, 40, 0}, StaircaseAttempts{0.01, 65533, 2, 1, 0, 0},
+          StaircaseAttempts{0.99, 65000, 535, 435, 0, 0}}) {
         const double end = sum.stairs_end();
         EXPECT_FALSE(sum.stairs_at(end));
         EXPECT_FALSE(sum.stairs_at(2 * end));
         EXPECT_TRUE(sum.stairs_at(end * (1 - 1e-6) - 10));
     }
     // The first attempt alone spreads over many periods: no stairs at all.
-    const CycleSum wide{0.99, 3, 535, 535, 3, 0};
+    const StaircaseAttempts wide{0.99, 3, 535, 535, 3, 0};
     EXPECT_EQ(wide.stairs_end(), -std::numeric_limits<double>::infinity());
     EXPECT_FALSE(wide.stairs_at(600));
 }

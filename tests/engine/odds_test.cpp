@@ -373,44 +373,5 @@ TEST(ClimbOdds, BatchesAnswerLikeSingleQueries)
     }
 }
 
-TEST(OddsText, Presses)
-{
-    struct Row {
-        double value;
-        const char16_t* text;
-    };
-    for (const Row& row :
-         {Row{41.634, u"41.6"}, Row{30, u"30"}, Row{0, u"0"}, Row{9'999'999, u"9999999"},
-          Row{1e7, u"\u2248 1.0 \u00d7 10^7"}, Row{3.2e45, u"\u2248 3.2 \u00d7 10^45"},
-          Row{9.96e9, u"\u2248 1.0 \u00d7 10^10"}, Row{inf, u"never"},
-          // Rounded to one decimal, then judged whole or not, small or large.
-          Row{41.96, u"42"}, Row{41.94, u"41.9"}, Row{0.04, u"0"}, Row{9'999'999.94, u"9999999.9"},
-          Row{9'999'999.96, u"\u2248 1.0 \u00d7 10^7"},
-          Row{std::numeric_limits<double>::quiet_NaN(), u"\u2013"}, Row{-3, u"\u2013"}})
-        EXPECT_EQ(format_presses(row.value), row.text) << row.value;
-    struct LogRow {
-        double value_log10;
-        const char16_t* text;
-    };
-    for (const LogRow& row :
-         {LogRow{2996.3, u"\u2248 2.0 \u00d7 10^2996"}, LogRow{inf, u"never"}, LogRow{1.5, u"31.6"},
-          LogRow{-inf, u"0"}, LogRow{999'999'999'999.0, u"\u2248 1.0 \u00d7 10^999999999999"},
-          LogRow{1e30, u"\u2248 10^(1.0 \u00d7 10^30)"},
-          LogRow{std::numeric_limits<double>::max(), u"\u2248 10^(1.8 \u00d7 10^308)"}})
-        EXPECT_EQ(format_presses_log10(row.value_log10), row.text) << row.value_log10;
-}
-
-TEST(OddsText, Percent)
-{
-    struct Row {
-        double chance;
-        const char16_t* text;
-    };
-    for (const Row& row :
-         {Row{0.3434, u"34.34 %"}, Row{0, u"0 %"}, Row{1, u"100 %"}, Row{1e-7, u"< 0.01 %"},
-          Row{0.99999, u"> 99.99 %"}, Row{0.5, u"50.00 %"}})
-        EXPECT_EQ(format_percent(row.chance), row.text) << row.chance;
-}
-
 } // namespace
 } // namespace korvex

@@ -113,9 +113,10 @@ TEST(PlanTail, SmallChancesFarPastTheWalk)
         ASSERT_LE(k, presses);
         EXPECT_GE(odds.chance_within(k), chance);
         EXPECT_LT(odds.chance_within(k - 1), chance);
-        EXPECT_NEAR(k, static_cast<double>(std::lower_bound(reference.within.begin(),
-                                                            reference.within.end(), chance) -
-                                           reference.within.begin()),
+        EXPECT_NEAR(k,
+                    static_cast<double>(
+                        std::lower_bound(reference.within.begin(), reference.within.end(), chance) -
+                        reference.within.begin()),
                     1);
     }
 }
@@ -297,6 +298,47 @@ TEST(PlanOdds, BadInput)
     EXPECT_TRUE(std::isnan(cost_of(nan, 1)));
     EXPECT_EQ(expected_cost(odds, 2), 2 * odds.expected_presses());
     EXPECT_EQ(cost_for_chance(odds, 0.9, 2), 2 * odds.presses_for_chance(0.9));
+}
+
+// The failures on the way against a count of its own: the expected
+// failures from each level, E[l] = E[l+1] below the safe level and
+// p E[l+1] + (1 - p) (1 + E[0]) from it up to the target, solved exactly in
+// fractions.
+TEST(PlanOdds, ExpectedCrystallizations)
+{
+    struct Row {
+        TClimbPlan plan;
+        double expected, expected_log10;
+    };
+    for (const auto& [each, expected, expected_log10] :
+         {Row{plan(50, 3, 5, 0, 4), 2, std::log10(2.0)},
+          Row{plan(30, 1, 3), 91.0 / 9, std::log10(91.0 / 9)},
+          Row{plan(70, 2, 10, 8, 6), 510000.0 / 117649, std::log10(510000.0 / 117649)},
+          Row{plan(10, 0, 4, 0, 2), 9900, std::log10(9900.0)},
+          Row{plan(45, 5, 12, 0, 7), 1256380400.0 / 4782969, std::log10(1256380400.0 / 4782969)},
+          // 2^2000 - 1: past a double, but not its logarithm.
+          Row{plan(50, 0, 2000), inf, 602.05999132796239},
+          // No risky step left (every press sure, already there, a rate of
+          // 100), and no end.
+          Row{plan(67, 9, 8, 0, 2), 0, -inf}, Row{plan(67, 3, 8, 5, 5), 0, -inf},
+          Row{plan(100, 2, 9, 0, 3), 0, -inf}, Row{plan(0, 3, 8, 0, 4), inf, inf}}) {
+        const TPlanOdds odds(each);
+        SCOPED_TRACE(testing::Message()
+                     << "R" << int{each.params.rate} << " S" << each.params.safe << " M"
+                     << each.params.max << " to +" << each.target << " from +" << each.start);
+        if (std::isfinite(expected))
+            EXPECT_NEAR(odds.expected_crystallizations(), expected, 1e-13 * expected);
+        else
+            EXPECT_EQ(odds.expected_crystallizations(), expected);
+        if (std::isfinite(expected_log10))
+            EXPECT_NEAR(odds.expected_crystallizations_log10(), expected_log10,
+                        1e-13 * std::max(1.0, expected_log10));
+        else
+            EXPECT_EQ(odds.expected_crystallizations_log10(), expected_log10);
+    }
+    const TPlanOdds invalid(plan(67, 3, 8, 9));
+    EXPECT_TRUE(std::isnan(invalid.expected_crystallizations()));
+    EXPECT_TRUE(std::isnan(invalid.expected_crystallizations_log10()));
 }
 
 // Rows without chance: already there, every step safe, a rate of 0 or 100.

@@ -4,7 +4,7 @@
 // out instead of a geometric tail.
 //
 // Such a plan's presses are, but for the straight run, a bump per number
-// of failed attempts g (see engine/odds/cycles.h): bump g starts at
+// of failed attempts g (see engine/odds/detail/staircase_attempts.h): bump g starts at
 // b_g = lead + 1 + N + g (S + 1), spans the successes J' + J_1 + ... + J_g
 // and holds (1 - pass) q (1 - q)^g. Between bumps that do not meet the
 // chance of going on is a closed form. A bump's presses lie within a span
@@ -23,7 +23,7 @@
 // either plan can end but for a negligible chance, the whole rest is the
 // geometric tails' closed form instead.
 
-#include "engine/odds/cycles.h"
+#include "engine/odds/detail/staircase_attempts.h"
 
 #include <array>
 #include <functional>
@@ -37,8 +37,8 @@ inline constexpr double stairs_leak = 1e-15;
 // One plan's presses past its straight run, bump by bump.
 class RaceStairs {
 public:
-    // `target` the climb's target N; the rest as in CycleSum.
-    RaceStairs(const CycleSum& cycles, double target);
+    // `target` the climb's target N; the rest as in StaircaseAttempts.
+    RaceStairs(const StaircaseAttempts& cycles, double target);
 
     // Where bump g starts, and its first and last press but for the leak.
     double start(double g) const { return base_ + g * period_; }
@@ -67,11 +67,11 @@ private:
     double variance(double g) const { return head_variance_ + g * cycle_variance_; }
     double top(double g) const { return (cycles_.first - 1) + g * (cycles_.risky - 1); }
 
-    CycleSum cycles_;
+    StaircaseAttempts cycles_;
     double base_, period_;
-    double log_fail_;  // ln(1 - pass)
-    double log_q_;     // ln q
-    double log_keep_;  // ln(1 - q)
+    double log_fail_; // ln(1 - pass)
+    double log_q_;    // ln q
+    double log_keep_; // ln(1 - q)
     double keep_;
     double head_variance_, cycle_variance_;
     // Chernoff's bound on bump g's successes: the last with more than the
@@ -99,8 +99,8 @@ struct RaceTail {
 
 // A keeps stairs, B's chance of going on is b_longer rho^(t - from) from
 // `from` on; a_longer is A's there.
-RaceTail race_tail_geometric(const RaceStairs& a, double a_longer, double log_rho,
-                             double b_longer, double from);
+RaceTail race_tail_geometric(const RaceStairs& a, double a_longer, double log_rho, double b_longer,
+                             double from);
 // Both keep stairs; each side's geometric tail ratio (ln rho) and its
 // chance of going on past any press where its stairs have gone. Past the
 // press where both have gone the rest is split in closed form. Before it

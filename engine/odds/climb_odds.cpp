@@ -1,22 +1,15 @@
-#include "engine/odds/chart.h"
-#include "engine/odds/odds.h"
-#include "engine/odds/walk.h"
+#include "engine/odds/climb_odds.h"
 
-#include "engine/press/text.h"
+#include "engine/odds/detail/renewal_walk.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
-#include <string>
-#include <string_view>
 
 namespace korvex {
 namespace {
 
 using detail::almost_one;
-using detail::below_chance;
-using detail::longer_decided;
 using detail::within_of;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -32,20 +25,6 @@ double log_add(double a, double b)
     if (b == -inf)
         return a;
     return a + std::log1p(std::exp(b - a));
-}
-
-// Indices of the values in ascending order of value, NaN left out (NaN has
-// no place in an order, and a sort given one is undefined).
-std::vector<std::size_t> ascending(std::span<const double> values)
-{
-    std::vector<std::size_t> order;
-    order.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (!std::isnan(values[i]))
-            order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
-    return order;
 }
 
 double clamped_horizon(double walk_horizon)
@@ -141,7 +120,7 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     // So where the walk would end before the first climb can: it would find
     // only what is known without it (no chance below M presses).
     if (log_q_ + std::log(horizon_ + 1) < log_underflow || horizon_ < max) {
-        walk_end_ = max - 1;
+        walked_.end_at(max - 1, 0, 1);
         log_cum_end_ = -inf;
         settled_ = log_q_ + std::log(horizon_ + 1) < log_underflow;
         count_attempts();
@@ -149,10 +128,10 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     }
 
     // Walk to the horizon, or until the chance is decided to a double.
-    detail::ClimbWalk walk(p_, safe, max, q_, log_rho_);
+    detail::RenewalWalk walk(p_, safe, max, q_, log_rho_);
     const auto last = static_cast<std::int64_t>(horizon_);
-    detail::WalkRecord record(std::move(chances));
-    record.checkpoints.reserve(static_cast<std::size_t>(last / checkpoint_stride) + 1);
+    walked_ = detail::WalkedDistribution(std::move(chances));
+    walked_.reserve(last);
     // Settled: the last M + 1 values of r up to r[last_r] already follow
     // c rho^u. (Where the walk decided the chance, this says only how the
     // chance of going on, below 2^-53 there, goes on.)
@@ -170,9 +149,9 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
     // length again in checks.
     std::int64_t next_check = 4 * (static_cast<std::int64_t>(max) + 1);
     bool settled_early = false, stairs_early = false;
-    const detail::CycleSum stairs{p_, safe, n_, n_, static_cast<double>(safe), q_};
+    const detail::StaircaseAttempts stairs{p_, safe, n_, n_, static_cast<double>(safe), q_};
     walk.run(last, [&](std::int64_t t, double finished, double longer) {
-        const bool decided = !record.visit(t, checkpoint_stride, finished, longer);
+        const bool decided = !walked_.visit(t, finished, longer);
         if (t == next_check) {
             next_check *= 2;
             settled_early = !decided && settled_at(t + 1);
@@ -185,17 +164,11 @@ TClimbOdds::TClimbOdds(TClimbParams params, std::vector<double> chances, double 
         }
         return !decided && !settled_early && !stairs_early;
     });
-    const bool decided = record.decided;
-    checkpoints_ = std::move(record.checkpoints);
-    noted_ = std::move(record.noted);
     const std::int64_t end = walk.time();
-    walk_end_ = static_cast<double>(end);
+    walked_.end_at(static_cast<double>(end), walk.finished(), walk.longer());
     log_cum_end_ = std::log(walk.lagged_cum());
-    finished_end_ = walk.finished();
-    longer_end_ = walk.longer();
-    walk_decided_ = decided;
     settled_ = settled_early || settled_at(end + 1);
-    tail_from_walk_ = settled_ && longer_end_ > 0;
+    tail_from_walk_ = settled_ && walk.longer() > 0;
     count_attempts();
 }
 
@@ -204,10 +177,10 @@ void TClimbOdds::count_attempts()
     // Each stair is at most p^n high: below 1e-30 the smooth middle is as
     // exact as the count, and far cheaper there (climbs of 10^30 presses
     // and more).
-    staircase_ = !settled_ && !walk_decided_ && q_ >= 1e-30;
+    staircase_ = !settled_ && !walked_.decided() && q_ >= 1e-30;
     if (staircase_) {
-        cycles_ = {p_, params_.safe, n_, n_, static_cast<double>(params_.safe), q_};
-        stairs_end_ = cycles_.stairs_end();
+        attempts_ = {p_, params_.safe, n_, n_, static_cast<double>(params_.safe), q_};
+        stairs_end_ = attempts_.stairs_end();
     }
 }
 
@@ -260,47 +233,101 @@ double TClimbOdds::expected_crystallizations_log10() const
 
 bool TClimbOdds::walked(double t) const
 {
-    return kind_ == Kind::general && t >= params_.max && t < walk_end_;
+    return kind_ == Kind::general && t >= params_.max && t < walked_.end();
+}
+
+std::optional<double> TClimbOdds::within_known(double t) const
+{
+    if (t < params_.max || kind_ == Kind::never)
+        return 0.0;
+    if (t == inf || kind_ == Kind::fixed)
+        return 1.0;
+    if (kind_ == Kind::one_risky_step)
+        return one_step_within(t);
+    return std::nullopt;
+}
+
+std::optional<double> TClimbOdds::longer_known(double t) const
+{
+    if (t < params_.max || kind_ == Kind::never)
+        return 1.0;
+    if (t == inf || kind_ == Kind::fixed)
+        return 0.0;
+    if (kind_ == Kind::one_risky_step) {
+        const double m = std::floor((t - params_.max) / (params_.safe + 1));
+        return std::exp((m + 1) * std::log1p(-p_));
+    }
+    return std::nullopt;
+}
+
+std::optional<double> TClimbOdds::presses_known(double chance) const
+{
+    const double max = params_.max;
+    if (kind_ == Kind::never)
+        return inf;
+    if (kind_ == Kind::fixed)
+        return max;
+    if (chance > almost_one)
+        return inf; // a risky step always leaves some chance of going on
+    if (kind_ == Kind::one_risky_step) {
+        // The smallest m with one_step_within at M + (S+1) m reaching the
+        // chance, from a first guess settled against that same function.
+        const double cycle = params_.safe + 1;
+        auto within = [&](double m) { return one_step_within(max + cycle * m); };
+        double m = std::max(0.0, std::ceil(std::log1p(-chance) / std::log1p(-p_)) - 1);
+        while (m > 0 && within(m - 1) >= chance)
+            --m;
+        while (within(m) < chance)
+            ++m;
+        return max + cycle * m;
+    }
+    return std::nullopt;
+}
+
+detail::RenewalWalk TClimbOdds::walk() const
+{
+    return {p_, params_.safe, params_.max, q_, log_rho_};
 }
 
 double TClimbOdds::tail_longer(double t) const
 {
+    const double longer_end = walked_.longer_end();
     if (staircase_ && t <= stairs_end_) {
-        const double longer = cycles_.within_longer(t).second;
+        const double longer = attempts_.within_longer(t).second;
         if (!std::isnan(longer))
-            return std::min(longer_end_, longer);
+            return std::min(longer_end, longer);
     }
     // Where the walk settled, the chance of going on shrinks by rho a press
     // from where the walk left it (every level's share does); elsewhere it
     // follows the smooth middle, p^n c rho^(t-M+1) / delta.
     const double log_longer =
-        tail_from_walk_ ? std::log(longer_end_) + (t - walk_end_) * log_rho_
+        tail_from_walk_ ? std::log(longer_end) + (t - walked_.end()) * log_rho_
                         : log_q_ + log_c_ + (t - params_.max + 1) * log_rho_ - std::log(delta_);
-    return std::min(longer_end_, std::exp(log_longer));
+    return std::min(longer_end, std::exp(log_longer));
 }
 
 double TClimbOdds::tail_finished(double t) const
 {
     // p^n (r[0] + ... + r[t - M]): the walked sum plus c rho^v for v past
     // it, c rho^from (1 - rho^m) / delta for the m values from `from` on.
-    const double from = std::max(walk_end_ - params_.max + 1, 0.0);
+    const double from = std::max(walked_.end() - params_.max + 1, 0.0);
     const double m = t - params_.max - from + 1;
     if (!(m > 0))
-        return finished_end_;
+        return walked_.finished_end();
     const double log_span =
         delta_ == 0 ? std::log(m) : std::log(-std::expm1(m * log_rho_)) - std::log(delta_);
     const double log_cum = log_add(log_cum_end_, log_c_ + from * log_rho_ + log_span);
-    return std::max(finished_end_, std::exp(log_q_ + log_cum));
+    return std::max(walked_.finished_end(), std::exp(log_q_ + log_cum));
 }
 
 double TClimbOdds::tail_within(double t) const
 {
-    if (walk_decided_)
+    if (walked_.decided())
         return almost_one;
     if (staircase_ && t <= stairs_end_) {
-        const auto [within, longer] = cycles_.within_longer(t);
+        const auto [within, longer] = attempts_.within_longer(t);
         if (!std::isnan(within))
-            return std::max(within_of(finished_end_, longer_end_), within_of(within, longer));
+            return std::max(walked_.within_end(), within_of(within, longer));
     }
     const double longer = tail_longer(t);
     return longer <= 0.5 ? within_of(0, longer) : within_of(tail_finished(t), longer);
@@ -313,152 +340,19 @@ double TClimbOdds::one_step_within(double t) const
     return std::min(almost_one, -std::expm1((m + 1) * std::log1p(-p_)));
 }
 
-std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) const
+detail::TailGuess TClimbOdds::guess_past_walk(double chance) const
 {
-    std::vector<double> out(presses.size(), 0.0);
-    // Past the walk or on a checkpoint: O(1) each. Within it: one walk for
-    // all of them.
-    std::vector<std::pair<std::int64_t, std::size_t>> to_walk;
-    for (std::size_t i : ascending(presses)) {
-        const double t = std::floor(presses[i]);
-        if (t < params_.max || kind_ == Kind::never)
-            continue;
-        if (t == inf || kind_ == Kind::fixed)
-            out[i] = 1.0;
-        else if (kind_ == Kind::one_risky_step)
-            out[i] = one_step_within(t);
-        else if (t > walk_end_)
-            out[i] = tail_within(t);
-        else if (t == walk_end_)
-            out[i] = within_of(finished_end_, longer_end_);
-        else if (std::fmod(t, checkpoint_stride) == 0)
-            out[i] = checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].first;
-        else
-            to_walk.emplace_back(static_cast<std::int64_t>(t), i);
-    }
-    for (std::size_t i = 0; i < presses.size(); ++i)
-        if (std::isnan(presses[i]))
-            out[i] = presses[i];
-    if (!to_walk.empty()) {
-        detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
-        detail::walk_to_presses(walk, to_walk, out);
-    }
-    return out;
-}
-
-double TClimbOdds::chance_within(double presses) const
-{
-    // chances_within's cases, without its vectors where no walk is needed:
-    // a plan past its climb's walk asks this once a press.
-    const double t = std::floor(presses);
-    if (std::isnan(t))
-        return presses;
-    if (t < params_.max || kind_ == Kind::never)
-        return 0;
-    if (t == inf || kind_ == Kind::fixed)
-        return 1;
-    if (kind_ == Kind::one_risky_step)
-        return one_step_within(t);
-    if (t > walk_end_)
-        return tail_within(t);
-    if (t == walk_end_)
-        return within_of(finished_end_, longer_end_);
-    if (std::fmod(t, checkpoint_stride) == 0)
-        return checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].first;
-    return chances_within(std::span<const double>(&presses, 1)).front();
-}
-
-double TClimbOdds::chance_longer(double presses) const
-{
-    if (std::isnan(presses))
-        return presses;
-    const double t = std::floor(presses);
-    if (t < params_.max || kind_ == Kind::never)
-        return 1;
-    if (t == inf || kind_ == Kind::fixed)
-        return 0;
-    if (kind_ == Kind::one_risky_step) {
-        const double m = std::floor((t - params_.max) / (params_.safe + 1));
-        return std::exp((m + 1) * std::log1p(-p_));
-    }
-    if (t > walk_end_)
-        return tail_longer(t);
-    if (t == walk_end_)
-        return longer_end_;
-    if (std::fmod(t, checkpoint_stride) == 0)
-        return checkpoints_[static_cast<std::size_t>(t) / checkpoint_stride].second;
-    detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
-    walk.run(static_cast<std::int64_t>(t), [](std::int64_t, double, double) { return true; });
-    return walk.longer();
-}
-
-std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chances) const
-{
-    std::vector<double> out(chances.size(), inf);
-    const double max = params_.max;
-    const double within_end = within_of(finished_end_, longer_end_);
-    std::vector<std::pair<double, std::size_t>> to_walk; // chance, index
-    for (std::size_t i = 0; i < chances.size(); ++i) {
-        const double chance = chances[i];
-        if (std::isnan(chance)) {
-            out[i] = chance;
-            continue;
-        }
-        if (chance <= 0) {
-            out[i] = 0;
-            continue;
-        }
-        if (chance > 1 || kind_ == Kind::never)
-            continue;
-        if (kind_ == Kind::fixed) {
-            out[i] = max;
-            continue;
-        }
-        if (chance > almost_one)
-            continue; // a risky step always leaves some chance of going on
-        if (kind_ == Kind::one_risky_step) {
-            // The smallest m with one_step_within at M + (S+1) m reaching the
-            // chance, from a first guess settled against that same function.
-            const double cycle = params_.safe + 1;
-            auto within = [&](double m) { return one_step_within(max + cycle * m); };
-            double m = std::max(0.0, std::ceil(std::log1p(-chance) / std::log1p(-p_)) - 1);
-            while (m > 0 && within(m - 1) >= chance)
-                --m;
-            while (within(m) < chance)
-                ++m;
-            out[i] = max + cycle * m;
-            continue;
-        }
-        if (const double noted = detail::noted_presses(noted_, chance); noted < inf)
-            out[i] = noted;
-        else if (chance <= within_end)
-            to_walk.emplace_back(chance, i);
-        else
-            out[i] = tail_presses_for(chance);
-    }
-    if (!to_walk.empty()) {
-        std::sort(to_walk.begin(), to_walk.end());
-        detail::ClimbWalk walk(p_, params_.safe, params_.max, q_, log_rho_);
-        detail::walk_to_chances(walk, static_cast<std::int64_t>(walk_end_), to_walk, out);
-    }
-    return out;
-}
-
-double TClimbOdds::tail_presses_for(double chance) const
-{
-    auto within = [this](double t) { return tail_within(t); };
     if (!staircase_ || delta_ == 0)
-        return detail::first_reaching(walk_end_, chance, within);
+        return {};
     // Past the stairs the smooth middle answers, and this is its inverse
     // (to about 1e-13 of it far out).
     const double guess = smooth_presses_for(chance);
     if (guess > stairs_end_ + 2)
-        return detail::first_reaching_near(guess, 2 + 1e-12 * guess, walk_end_, chance, within);
+        return {guess, 2 + 1e-12 * guess};
     // On them each chance costs a count of attempts: start on the stair
     // that the chance falls on, where its bump reaches it.
-    const double near = cycles_.presses_near(chance);
-    return detail::first_reaching_near(near, 4 * cycles_.spread_at(near) + 8, walk_end_, chance,
-                                       within);
+    const double near = attempts_.presses_near(chance);
+    return {near, 4 * attempts_.spread_at(near) + 8};
 }
 
 double TClimbOdds::smooth_presses_for(double chance) const
@@ -466,6 +360,26 @@ double TClimbOdds::smooth_presses_for(double chance) const
     // The smooth middle's chance of going on, p^n c rho^(t-M+1) / delta,
     // solved for 1 - chance.
     return params_.max - 1 + (std::log1p(-chance) - log_q_ - log_c_ + std::log(delta_)) / log_rho_;
+}
+
+double TClimbOdds::chance_within(double presses) const
+{
+    return walked_.chance_within(*this, presses);
+}
+
+double TClimbOdds::chance_longer(double presses) const
+{
+    return walked_.chance_longer(*this, presses);
+}
+
+std::vector<double> TClimbOdds::chances_within(std::span<const double> presses) const
+{
+    return walked_.chances_within(*this, presses);
+}
+
+std::vector<double> TClimbOdds::presses_for_chances(std::span<const double> chances) const
+{
+    return walked_.presses_for_chances(*this, chances);
 }
 
 double TClimbOdds::presses_for_chance(double chance) const
@@ -484,8 +398,7 @@ bool TClimbWalk::walk_to(double presses)
         return false;
     const auto target = static_cast<std::int64_t>(t);
     if (!walk_)
-        walk_ = std::make_unique<detail::ClimbWalk>(odds_.p_, odds_.params_.safe, odds_.params_.max,
-                                                    odds_.q_, odds_.log_rho_);
+        walk_ = std::make_unique<detail::RenewalWalk>(odds_.walk());
     else if (walk_->time() > target)
         walk_->restart();
     walk_->run(target, [](std::int64_t, double, double) { return true; });
@@ -525,84 +438,6 @@ double presses_for_chance(const TEnchantState& state, double chance)
 {
     return TClimbOdds(TClimbParams::of(state), std::vector<double>{chance})
         .presses_for_chance(chance);
-}
-
-TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max)
-{
-    return detail::chart_samples(odds, points, x_max, odds.params().max);
-}
-
-namespace {
-
-std::u16string ascii(const char* text)
-{
-    std::u16string out;
-    for (const char* c = text; *c; ++c)
-        out.push_back(static_cast<char16_t>(*c));
-    return out;
-}
-
-} // namespace
-
-std::u16string format_presses_log10(double value_log10)
-{
-    if (value_log10 == inf)
-        return u"never";
-    if (std::isnan(value_log10))
-        return u"\u2013";
-    if (value_log10 < 7)
-        return format_presses(std::pow(10.0, value_log10));
-    // Past this a double keeps too few digits of the fraction for the
-    // mantissa: only the exponent is known, and it is written the same way.
-    if (value_log10 >= 1e12)
-        return u"\u2248 10^(" + format_presses_log10(std::log10(value_log10)).substr(2) + u")";
-    double exponent = std::floor(value_log10);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", std::pow(10.0, value_log10 - exponent));
-    if (buffer[0] == '1' && buffer[1] == '0') { // 9.96 reads 10.0: carry
-        exponent += 1;
-        std::snprintf(buffer, sizeof buffer, "1.0");
-    }
-    std::u16string out = u"\u2248 ";
-    out += ascii(buffer);
-    out += u" \u00d7 10^";
-    append_decimal(out, static_cast<std::uint64_t>(exponent));
-    return out;
-}
-
-std::u16string format_presses(double value)
-{
-    if (value == inf)
-        return u"never";
-    if (std::isnan(value) || value < 0)
-        return u"\u2013";
-    value += 0.0; // -0 reads 0
-    // Rounded to one decimal first, then judged: 41.96 is "42", and
-    // 9,999,999.96 is ten million, so it takes the other form.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    const std::string_view text(buffer);
-    if (value >= 1e7 || text.size() > 9)
-        return format_presses_log10(std::log10(std::max(value, 1e7)));
-    return ascii(text.ends_with(".0") ? std::string(text.substr(0, text.size() - 2)).c_str()
-                                      : buffer);
-}
-
-std::u16string format_percent(double chance)
-{
-    if (std::isnan(chance))
-        return u"\u2013";
-    if (chance <= 0)
-        return u"0 %";
-    if (chance >= 1)
-        return u"100 %";
-    if (chance < 0.0001)
-        return u"< 0.01 %";
-    if (chance > 0.9999)
-        return u"> 99.99 %";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f %%", chance * 100);
-    return ascii(buffer);
 }
 
 } // namespace korvex

@@ -23,7 +23,7 @@
 
 namespace korvex::detail {
 
-struct CycleSum {
+struct StaircaseAttempts {
     double p = 0.5;  // chance of a risky success, 0 < p < 1
     int safe = 0;    // the target climb's safe level S
     int risky = 1;   // its risky steps n (target N = S + n)

@@ -1,4 +1,4 @@
-#include "engine/odds/cycles.h"
+#include "engine/odds/detail/staircase_attempts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,14 +110,14 @@ Complex power(Complex r, double g)
     return std::exp(g * log_norm) * Complex(std::cos(angle), std::sin(angle));
 }
 
-// CycleSum::bump, and with `further` > 0 the same for a band of counts at
+// StaircaseAttempts::bump, and with `further` > 0 the same for a band of counts at
 // once: g and the `further` counts past it (direction 1: g + 1, g + 2, ...
 // with x less a period each, the chance below x summed; -1: g - 1, g - 2,
 // ... with x a period more each, the chance above it), the j-th weighed by
 // (1 - q)^(direction j). On one circle, that of g: count g + j's integrand
 // is g's times ((1 - q) G(z) z^period)^j, so a band costs about one bump.
 // NaN where a band can't be had so (the caller counts one by one then).
-std::pair<double, double> band(const CycleSum& sum, double g, double x, double further,
+std::pair<double, double> band(const StaircaseAttempts& sum, double g, double x, double further,
                                double direction)
 {
     const auto& [p, safe, risky, first, lead, pass] = sum;
@@ -357,12 +357,12 @@ std::pair<double, double> band(const CycleSum& sum, double g, double x, double f
 
 } // namespace
 
-std::pair<double, double> CycleSum::bump(double g, double x) const
+std::pair<double, double> StaircaseAttempts::bump(double g, double x) const
 {
     return band(*this, g, x, 0, 1);
 }
 
-double CycleSum::spread_at(double presses) const
+double StaircaseAttempts::spread_at(double presses) const
 {
     const Truncated head(p, first), cycle(p, risky);
     const double centre = std::max(0.0, (presses - lead - 1 - (safe + risky) - head.mean(0)) /
@@ -370,7 +370,7 @@ double CycleSum::spread_at(double presses) const
     return std::sqrt(head.variance(0) + centre * cycle.variance(0));
 }
 
-bool CycleSum::stairs_at(double presses) const
+bool StaircaseAttempts::stairs_at(double presses) const
 {
     // Where one bump spans several periods the staircase is gone (its
     // first wave is below e^-120 of the smooth middle): no sum of bumps.
@@ -391,7 +391,7 @@ double normal_quantile(double u)
 
 } // namespace
 
-double CycleSum::presses_near(double chance) const
+double StaircaseAttempts::presses_near(double chance) const
 {
     const Truncated head(p, first), cycle(p, risky);
     // The share of the chance that comes after a failure: whole stairs
@@ -409,9 +409,9 @@ double CycleSum::presses_near(double chance) const
     return lead + 1 + (safe + risky) + g * (safe + 1) + successes;
 }
 
-double CycleSum::first_log_g(double u) const { return Truncated(p, first).log_g(u); }
+double StaircaseAttempts::first_log_g(double u) const { return Truncated(p, first).log_g(u); }
 
-double CycleSum::stairs_end() const
+double StaircaseAttempts::stairs_end() const
 {
     // spread_at's square is linear in the attempts at the centre.
     const Truncated head(p, first), cycle(p, risky);
@@ -424,7 +424,7 @@ double CycleSum::stairs_end() const
     return presses * (1 + 1e-9) + 2;
 }
 
-std::pair<double, double> CycleSum::within_longer(double presses) const
+std::pair<double, double> StaircaseAttempts::within_longer(double presses) const
 {
     const double k = std::floor(presses);
     if (!(k >= 0))

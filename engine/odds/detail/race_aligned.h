@@ -2,7 +2,7 @@
 // The race of two plans with the same safe level, whole, in closed form.
 //
 // With the same safe level S both plans' failed attempts come in the same
-// period S + 1, so their bumps (see engine/odds/cycles.h) line up: bump g
+// period S + 1, so their bumps (see engine/odds/detail/staircase_attempts.h) line up: bump g
 // of A against bump g + d of B is A first exactly where
 //   Z = (J'_A + X_g) - (J'_B + Y_(g+d)) < d (S + 1) + (base_B - base_A),
 // and summed over g with both chances the generating function of Z is
@@ -12,7 +12,7 @@
 // within the ring where the denominator keeps off 0 converges
 // geometrically; the d far from 0 are decided but for a Chernoff bound.
 
-#include "engine/odds/cycles.h"
+#include "engine/odds/detail/staircase_attempts.h"
 
 #include <optional>
 
@@ -26,7 +26,7 @@ struct AlignedRace {
 // first >= 1), `target` each one's N. Nothing where the ring is too thin
 // for a sum of some ten thousand points (the chances of a whole climb
 // small against how far the two plans' attempts drift apart).
-std::optional<AlignedRace> race_aligned(const CycleSum& a, double target_a, const CycleSum& b,
-                                        double target_b);
+std::optional<AlignedRace> race_aligned(const StaircaseAttempts& a, double target_a,
+                                        const StaircaseAttempts& b, double target_b);
 
 } // namespace korvex::detail

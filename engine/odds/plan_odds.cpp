@@ -1,5 +1,4 @@
-// The odds of a plan: a climb to any target from where the item stands, in
-// presses and in money, and two plans compared.
+// The odds of a plan: a climb to any target from where the item stands.
 //
 // From +L to +N (S' = min(S, N) the safe level below the target) the item
 // first makes `lead` = max(0, S' - L) sure presses, then faces m = N -
@@ -15,9 +14,9 @@
 // press, and so does the plan's chance of going on; where the climb keeps a
 // staircase instead, the plan is counted attempt by attempt.
 
-#include "engine/odds/chart.h"
-#include "engine/odds/odds.h"
-#include "engine/odds/plan_walk.h"
+#include "engine/odds/plan_odds.h"
+
+#include "engine/odds/detail/plan_walk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +29,6 @@ namespace korvex {
 namespace {
 
 using detail::almost_one;
-using detail::below_chance;
-using detail::longer_decided;
 using detail::within_of;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -39,8 +36,6 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // Failure terms past the one whose weight falls below this share change no
 // chance a double can show.
 constexpr double negligible = 0x1p-64;
-
-bool good_price(double price) { return price >= 0 && price < inf; }
 
 // The climbs from +0 that plans lately read, for the plans from the next
 // start level to the same target: the press that moves the item moves the
@@ -118,20 +113,22 @@ TPlanOdds::TPlanOdds(const TClimbPlan& plan, std::vector<double> chances)
     one_step_ = risky_climb == 1;
     staircase_ = risky_climb >= 2 && climb_->counts_attempts();
     if (staircase_)
-        cycles_ = {p_, climb.safe, risky_climb, risky_, lead_, pass_};
+        attempts_ = {p_, climb.safe, risky_climb, risky_, lead_, pass_};
     const double last = climb_end + lead_ + 1 + (staircase_ ? 0 : risky_);
-    detail::WalkRecord record(std::move(chances));
-    detail::PlanWalk walk(*climb_, lead_, risky_, pass_);
+    walked_ = detail::WalkedDistribution(std::move(chances));
+    detail::PlanWalk walk = this->walk();
     walk.run(static_cast<std::int64_t>(last), [&](std::int64_t t, double finished, double longer) {
-        return record.visit(t, TClimbOdds::checkpoint_stride, finished, longer);
+        return walked_.visit(t, finished, longer);
     });
-    decided_ = record.decided;
-    checkpoints_ = std::move(record.checkpoints);
-    noted_ = std::move(record.noted);
-    end_ = static_cast<double>(walk.time());
-    finished_end_ = walk.finished();
-    longer_end_ = walk.longer();
+    walked_.end_at(static_cast<double>(walk.time()), walk.finished(), walk.longer());
 }
+
+TPlanShape TPlanOdds::shape() const
+{
+    return {p_, lead_, risky_, straight_, pass_, own_, own_ ? walked_.end() : -1};
+}
+
+detail::PlanWalk TPlanOdds::walk() const { return {*climb_, lead_, risky_, pass_}; }
 
 bool TPlanOdds::reachable() const { return valid_ && (risky_ == 0 || p_ > 0); }
 
@@ -165,6 +162,32 @@ double TPlanOdds::expected_presses_log10() const
     return std::log10(1 - pass_) + climb_->expected_presses_log10();
 }
 
+double TPlanOdds::expected_crystallizations() const
+{
+    if (!valid_)
+        return nan;
+    if (!reachable())
+        return inf;
+    if (certain())
+        return 0;
+    const int risky_climb = climb_->params().max - climb_->params().safe;
+    const double log_p = std::log(p_);
+    return -std::expm1(risky_ * log_p) * std::exp(-risky_climb * log_p);
+}
+
+double TPlanOdds::expected_crystallizations_log10() const
+{
+    if (!valid_)
+        return nan;
+    if (!reachable())
+        return inf;
+    if (certain())
+        return -inf;
+    const int risky_climb = climb_->params().max - climb_->params().safe;
+    const double log_p = std::log(p_);
+    return (std::log(-std::expm1(risky_ * log_p)) - risky_climb * log_p) / std::log(10.0);
+}
+
 std::pair<double, double> TPlanOdds::mixed(double t) const
 {
     // The failure terms down to a negligible weight, each from the climb's
@@ -187,31 +210,64 @@ std::pair<double, double> TPlanOdds::mixed(double t) const
     return {finished, longer};
 }
 
+std::optional<double> TPlanOdds::within_known(double t) const
+{
+    if (t < 0 || !reachable())
+        return 0.0;
+    if (certain())
+        return t >= straight_ ? 1.0 : 0.0;
+    if (t == inf)
+        return 1.0;
+    return std::nullopt;
+}
+
+std::optional<double> TPlanOdds::longer_known(double t) const
+{
+    if (t < 0 || !reachable())
+        return 1.0;
+    if (certain())
+        return t >= straight_ ? 0.0 : 1.0;
+    if (t == inf)
+        return 0.0;
+    return std::nullopt;
+}
+
+std::optional<double> TPlanOdds::presses_known(double chance) const
+{
+    if (!reachable() || (!certain() && chance > almost_one))
+        return inf;
+    if (certain())
+        return straight_;
+    return std::nullopt;
+}
+
 double TPlanOdds::tail_longer(double t) const
 {
+    const double longer_end = walked_.longer_end();
     if (one_step_) // one failure term, itself a closed form
         return mixed(t).second;
     if (staircase_) {
-        const double longer = cycles_.within_longer(t).second;
+        const double longer = attempts_.within_longer(t).second;
         if (!std::isnan(longer))
-            return std::min(longer_end_, longer);
-        return std::min(longer_end_, mixed(t).second);
+            return std::min(longer_end, longer);
+        return std::min(longer_end, mixed(t).second);
     }
     // Every failure term shrinks by the climb's tail ratio a press.
-    return std::min(longer_end_, longer_end_ * std::exp((t - end_) * climb_->tail_log_ratio()));
+    return std::min(longer_end,
+                    longer_end * std::exp((t - walked_.end()) * climb_->tail_log_ratio()));
 }
 
 double TPlanOdds::tail_within(double t) const
 {
-    if (decided_)
+    if (walked_.decided())
         return almost_one;
-    const double at_end = within_of(finished_end_, longer_end_);
+    const double at_end = walked_.within_end();
     if (one_step_) {
         const auto [finished, longer] = mixed(t);
         return std::max(at_end, within_of(finished, longer));
     }
     if (staircase_) {
-        const auto [within, longer] = cycles_.within_longer(t);
+        const auto [within, longer] = attempts_.within_longer(t);
         if (!std::isnan(within))
             return std::max(at_end, within_of(within, longer));
     }
@@ -224,136 +280,77 @@ double TPlanOdds::tail_within(double t) const
         // walk, a sum of positive parts that keeps its precision however
         // small, in O(1) where summing the failure terms costs one climb
         // query each.
-        const double gained = longer_end_ * -std::expm1((t - end_) * climb_->tail_log_ratio());
-        return std::max(at_end, within_of(finished_end_ + gained, longer));
+        const double gained =
+            walked_.longer_end() * -std::expm1((t - walked_.end()) * climb_->tail_log_ratio());
+        return std::max(at_end, within_of(walked_.finished_end() + gained, longer));
     }
     return std::max(at_end, within_of(mixed(t).first, longer));
 }
 
-std::vector<double> TPlanOdds::chances_within(std::span<const double> presses) const
+detail::TailGuess TPlanOdds::guess_past_walk(double chance) const
 {
-    std::vector<double> out(presses.size(), nan);
-    if (!valid_)
-        return out;
-    if (plan_.start == 0 && reachable() && !certain())
-        return climb_->chances_within(presses);
-    std::vector<std::pair<std::int64_t, std::size_t>> to_walk;
-    for (std::size_t i = 0; i < presses.size(); ++i) {
-        const double t = std::floor(presses[i]);
-        if (std::isnan(t))
-            continue;
-        if (t < 0 || !reachable())
-            out[i] = 0;
-        else if (certain())
-            out[i] = t >= straight_ ? 1.0 : 0.0;
-        else if (t == inf)
-            out[i] = 1;
-        else if (t > end_)
-            out[i] = tail_within(t);
-        else if (std::fmod(t, TClimbOdds::checkpoint_stride) == 0)
-            out[i] =
-                checkpoints_[static_cast<std::size_t>(t) / TClimbOdds::checkpoint_stride].first;
-        else
-            to_walk.emplace_back(static_cast<std::int64_t>(t), i);
-    }
-    if (!to_walk.empty()) {
-        std::sort(to_walk.begin(), to_walk.end());
-        detail::PlanWalk walk(*climb_, lead_, risky_, pass_);
-        detail::walk_to_presses(walk, to_walk, out);
-    }
-    return out;
-}
-
-double TPlanOdds::chance_within(double presses) const
-{
-    return chances_within(std::span<const double>(&presses, 1)).front();
-}
-
-double TPlanOdds::chance_longer(double presses) const
-{
-    if (!valid_ || std::isnan(presses))
-        return nan;
-    const double t = std::floor(presses);
-    if (t < 0 || !reachable())
-        return 1;
-    if (certain())
-        return t >= straight_ ? 0.0 : 1.0;
-    if (t == inf)
-        return 0;
-    if (plan_.start == 0)
-        return climb_->chance_longer(t);
-    if (t > end_)
-        return tail_longer(t);
-    if (std::fmod(t, TClimbOdds::checkpoint_stride) == 0)
-        return checkpoints_[static_cast<std::size_t>(t) / TClimbOdds::checkpoint_stride].second;
-    detail::PlanWalk walk(*climb_, lead_, risky_, pass_);
-    walk.run(static_cast<std::int64_t>(t), [](std::int64_t, double, double) { return true; });
-    return walk.longer();
-}
-
-double TPlanOdds::tail_presses_for(double chance) const
-{
-    auto within = [this](double t) { return tail_within(t); };
+    const double end = walked_.end();
     const double log_ratio = climb_->tail_log_ratio();
     if (!staircase_ && !one_step_ && log_ratio < 0) {
         // The chance of going on shrinks by the climb's tail ratio a press
         // from the walk's end: next to where it is 1 - chance (where it is
         // above one half the chance within is its own sum, close to that).
-        const double guess = end_ + std::log((1 - chance) / longer_end_) / log_ratio;
+        const double guess = end + std::log((1 - chance) / walked_.longer_end()) / log_ratio;
         if (std::isfinite(guess))
-            return detail::first_reaching_near(guess, risky_ + 4 + 1e-12 * guess, end_, chance,
-                                               within);
+            return {guess, risky_ + 4 + 1e-12 * guess};
     }
     if (!staircase_ || !(chance > pass_))
-        return detail::first_reaching(end_, chance, within);
+        return {};
     // Past the stairs the climb after a failure follows its smooth middle,
     // geometric in the presses: where it reaches its share of the chance,
     // delayed by the first attempt.
     const double shrink = -log_ratio;
     const double guess = climb_->tail_guess((chance - pass_) / (1 - pass_)) + lead_ + 1 +
-                         (shrink > 0 ? cycles_.first_log_g(shrink) / shrink : risky_ / 2.0);
+                         (shrink > 0 ? attempts_.first_log_g(shrink) / shrink : risky_ / 2.0);
     // (Far out the tail's ratio and logarithms hold the guess to about
     // 1e-13 of it.)
-    if (guess > end_ && !cycles_.stairs_at(guess))
-        return detail::first_reaching_near(guess, 4 + 1e-12 * guess, end_, chance, within);
+    if (guess > end && !attempts_.stairs_at(guess))
+        return {guess, 4 + 1e-12 * guess};
     // On them: on the stair that the chance falls on, where its bump
     // reaches it.
-    const double near = cycles_.presses_near(chance);
-    return detail::first_reaching_near(near, 4 * cycles_.spread_at(near) + 8, end_, chance, within);
+    const double near = attempts_.presses_near(chance);
+    return {near, 4 * attempts_.spread_at(near) + 8};
+}
+
+double TPlanOdds::chance_within(double presses) const
+{
+    if (!valid_)
+        return nan;
+    if (as_climb())
+        return climb_->chance_within(presses);
+    return walked_.chance_within(*this, presses);
+}
+
+double TPlanOdds::chance_longer(double presses) const
+{
+    if (!valid_)
+        return nan;
+    if (as_climb())
+        return climb_->chance_longer(presses);
+    return walked_.chance_longer(*this, presses);
+}
+
+std::vector<double> TPlanOdds::chances_within(std::span<const double> presses) const
+{
+    if (!valid_)
+        return std::vector<double>(presses.size(), nan);
+    if (as_climb())
+        return climb_->chances_within(presses);
+    return walked_.chances_within(*this, presses);
 }
 
 std::vector<double> TPlanOdds::presses_for_chances(std::span<const double> chances) const
 {
-    std::vector<double> out(chances.size(), nan);
     if (!valid_)
-        return out;
-    if (plan_.start == 0 && reachable() && !certain())
+        return std::vector<double>(chances.size(), nan);
+    if (as_climb())
         return climb_->presses_for_chances(chances);
-    const double within_end = within_of(finished_end_, longer_end_);
-    std::vector<std::pair<double, std::size_t>> to_walk;
-    for (std::size_t i = 0; i < chances.size(); ++i) {
-        const double chance = chances[i];
-        if (std::isnan(chance))
-            continue;
-        if (chance <= 0)
-            out[i] = 0;
-        else if (chance > 1 || !reachable() || (!certain() && chance > almost_one))
-            out[i] = inf;
-        else if (certain())
-            out[i] = straight_;
-        else if (const double noted = detail::noted_presses(noted_, chance); noted < inf)
-            out[i] = noted;
-        else if (chance <= within_end)
-            to_walk.emplace_back(chance, i);
-        else
-            out[i] = tail_presses_for(chance);
-    }
-    if (!to_walk.empty()) {
-        std::sort(to_walk.begin(), to_walk.end());
-        detail::PlanWalk walk(*climb_, lead_, risky_, pass_);
-        detail::walk_to_chances(walk, static_cast<std::int64_t>(end_), to_walk, out);
-    }
-    return out;
+    return walked_.presses_for_chances(*this, chances);
 }
 
 double TPlanOdds::presses_for_chance(double chance) const
@@ -371,47 +368,6 @@ double chance_within(const TClimbPlan& plan, double presses)
 double presses_for_chance(const TClimbPlan& plan, double chance)
 {
     return TPlanOdds(plan, {chance}).presses_for_chance(chance);
-}
-
-double cost_of(double presses, double price)
-{
-    if (!good_price(price) || std::isnan(presses))
-        return nan;
-    if (presses == inf)
-        return inf;
-    return price * presses;
-}
-
-double presses_in_budget(double budget, double price)
-{
-    if (!good_price(price) || std::isnan(budget))
-        return nan;
-    if (price == 0)
-        return budget >= 0 ? inf : -inf;
-    return std::floor(budget / price);
-}
-
-double expected_cost(const TPlanOdds& odds, double price)
-{
-    return cost_of(odds.expected_presses(), price);
-}
-
-double chance_within_budget(const TPlanOdds& odds, double budget, double price)
-{
-    const double presses = presses_in_budget(budget, price);
-    if (std::isnan(presses))
-        return nan;
-    return presses == -inf ? (odds.valid() ? 0.0 : nan) : odds.chance_within(presses);
-}
-
-double cost_for_chance(const TPlanOdds& odds, double chance, double price)
-{
-    return cost_of(odds.presses_for_chance(chance), price);
-}
-
-TCdfSamples cdf_samples(const TPlanOdds& odds, int points, double x_max)
-{
-    return detail::chart_samples(odds, points, x_max, odds.expected_presses());
 }
 
 } // namespace korvex

@@ -1,4 +1,4 @@
-#include "engine/odds/race_stairs.h"
+#include "engine/odds/detail/race_stairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,7 @@ constexpr int tilts = 80;
 
 } // namespace
 
-RaceStairs::RaceStairs(const CycleSum& cycles, double target)
+RaceStairs::RaceStairs(const StaircaseAttempts& cycles, double target)
     : cycles_(cycles), base_(cycles.lead + 1 + target), period_(cycles.safe + 1.0),
       log_fail_(std::log1p(-cycles.pass)), log_q_(cycles.risky * std::log(cycles.p)),
       log_keep_(std::log1p(-std::exp(log_q_))), keep_(std::exp(log_keep_))
@@ -74,7 +74,6 @@ RaceStairs::RaceStairs(const CycleSum& cycles, double target)
                          log_truncated_at(cycles.p, cycles.risky, -s)});
     }
     best_up_ = best_down_ = -lowest_tilt; // a tilt of 1
-
 }
 
 // Chernoff at the best of the tabled tilts: on from the last best one
@@ -91,8 +90,9 @@ double RaceStairs::chernoff(double g, bool upper) const
     auto bound = [&](int i) {
         const auto& [s, head, cycle] = table[static_cast<std::size_t>(i)];
         const double log_mgf = head + g * cycle;
-        return upper ? std::ceil((log_mgf + leak_folds) / s) - 1   // P(Y >= y) <= e^(log_mgf - s y)
-                     : -std::floor(-(log_mgf + leak_folds) / s) - 1; // P(Y <= y) <= e^(log_mgf + s y), negated
+        return upper ? std::ceil((log_mgf + leak_folds) / s) - 1 // P(Y >= y) <= e^(log_mgf - s y)
+                     : -std::floor(-(log_mgf + leak_folds) / s) -
+                           1; // P(Y <= y) <= e^(log_mgf + s y), negated
     };
     int& at = upper ? best_up_ : best_down_;
     double here = bound(at);
@@ -171,7 +171,7 @@ RaceStairs::Sum RaceStairs::tilted_beyond(double log_r, double from) const
                 -std::expm1(log_ratio);
     // Those that straddle it from their tilted chances: r^J is a truncated
     // geometric of ratio p r.
-    CycleSum tilted = cycles_;
+    StaircaseAttempts tilted = cycles_;
     tilted.p = cycles_.p * std::exp(log_r);
     constexpr int most = 32; // a few milliseconds of bumps
     int looked = 0;
@@ -291,8 +291,8 @@ Bracket first_of(const RaceStairs& x, double x_longer, const RaceStairs& y, doub
 
 } // namespace
 
-RaceTail race_tail_geometric(const RaceStairs& a, double a_longer, double log_rho,
-                             double b_longer, double from)
+RaceTail race_tail_geometric(const RaceStairs& a, double a_longer, double log_rho, double b_longer,
+                             double from)
 {
     // B goes on past t with b_longer rho^(t - from), ends at t with that
     // times (1 - rho) / rho: both sums are E[rho^(D_A - from); D_A > from].

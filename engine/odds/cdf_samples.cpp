@@ -1,15 +1,13 @@
-#pragma once
-// The chart's points (see cdf_samples in engine/odds/odds.h), for a climb's odds
-// and a plan's alike.
-
-#include "engine/odds/odds.h"
+#include "engine/odds/cdf_samples.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace korvex::detail {
+namespace korvex {
+namespace {
 
-// `certain_presses`: what every run takes where no risky step is left.
+// For a climb's odds and a plan's alike; `certain_presses` is what every
+// run takes where no risky step is left.
 template <typename Odds>
 TCdfSamples chart_samples(const Odds& odds, int points, double x_max, double certain_presses)
 {
@@ -40,4 +38,16 @@ TCdfSamples chart_samples(const Odds& odds, int points, double x_max, double cer
     return out;
 }
 
-} // namespace korvex::detail
+} // namespace
+
+TCdfSamples cdf_samples(const TClimbOdds& odds, int points, double x_max)
+{
+    return chart_samples(odds, points, x_max, odds.params().max);
+}
+
+TCdfSamples cdf_samples(const TPlanOdds& odds, int points, double x_max)
+{
+    return chart_samples(odds, points, x_max, odds.expected_presses());
+}
+
+} // namespace korvex

@@ -1,54 +1,18 @@
 #pragma once
-// The walk over r[u] that the odds of a climb are read from (see
-// engine/odds/odds.h), for the odds and the plans built on them.
+// The walk over r[u], the chance that an unfinished climb stands at +0
+// after u presses (see engine/odds/climb_odds.h for the recurrence), that
+// the odds of a climb are read from, and the plans built on them.
 
-#include "engine/odds/scratch.h"
+#include "engine/odds/detail/chances.h"
+#include "engine/odds/detail/scratch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <utility>
-#include <vector>
 
 namespace korvex::detail {
-
-// The largest chance a climb with a risky step shows after finitely many
-// presses: 1 would say it has surely ended, which it never has.
-inline constexpr double almost_one = 1 - 0x1p-53;
-// Where the chance of going on is this small, chance_within is almost_one
-// from then on.
-inline constexpr double longer_decided = 0x1p-53;
-
-// chance_within from the chance of having finished and that of going on:
-// each where it is the smaller, and so the precise one. Rises with the first
-// and falls with the second, so a walk that keeps both monotone gives a
-// curve that never goes down.
-// Near 1 the chance is 1 - longer rounded down, not to nearest: doubles
-// there are far apart next to the chance of going on, and rounding up would
-// say a chance is reached some presses before it is. Rounded down, "the
-// chance after K presses is at least c" says exactly "the chance of going
-// on is at most 1 - c" (which a double holds exactly for c >= 0.5).
-[[gnu::always_inline]] inline double within_of(double finished, double longer)
-{
-    if (longer <= 0.5) {
-        double within = 1 - longer;
-        if (1 - within < longer) // exact: within is in [0.5, 1]
-            within = std::nextafter(within, 0.0);
-        return std::min(within, almost_one);
-    }
-    return std::min(finished, 0.5);
-}
-
-// within_of(finished, longer) < chance, mostly without forming it: where
-// the chance of going on is above one half the answer is at most finished.
-[[gnu::always_inline]] inline bool below_chance(double finished, double longer, double chance)
-{
-    if (longer > 0.5 && finished < chance)
-        return true;
-    return within_of(finished, longer) < chance;
-}
 
 // The walk over r[u] (see the header), one press at a time. After the walk
 // has reached t presses it knows r up to u = t + 1, the running sum of r up
@@ -58,135 +22,9 @@ inline constexpr double longer_decided = 0x1p-53;
 // rounding never turns the curve down. Every walk starts at the first press
 // and does the same arithmetic in the same order, so any two walks to the
 // same t give the same figures to the last bit.
-// What a construction walk keeps: chance_within and chance_longer at every
-// `stride`-th press, and the first press where each of the noted chances
-// (given sorted, NaN last) is reached. visit() takes every press of the
-// walk; it answers whether the chance is still undecided.
-struct WalkRecord {
-    std::vector<std::pair<double, double>> checkpoints;
-    std::vector<std::pair<double, double>> noted; // chance, first press (+inf: none)
-    std::size_t next_note = 0;
-    bool decided = false;
-
-    explicit WalkRecord(std::vector<double> chances)
-    {
-        std::sort(chances.begin(), chances.end(),
-                  [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; });
-        for (double chance : chances)
-            if (chance > 0 && chance <= almost_one)
-                noted.emplace_back(chance, std::numeric_limits<double>::infinity());
-    }
-    bool visit(std::int64_t t, std::int64_t stride, double finished, double longer)
-    {
-        if (t % stride == 0)
-            checkpoints.emplace_back(within_of(finished, longer), longer);
-        while (next_note < noted.size() && !below_chance(finished, longer, noted[next_note].first))
-            noted[next_note++].second = static_cast<double>(t);
-        decided = longer <= longer_decided;
-        return !decided;
-    }
-};
-
-// Where exactly this chance was noted (+inf: not noted, or not reached).
-inline double noted_presses(const std::vector<std::pair<double, double>>& noted, double chance)
-{
-    for (const auto& [noted_chance, presses] : noted)
-        if (noted_chance == chance)
-            return presses;
-    return std::numeric_limits<double>::infinity();
-}
-
-// Walks on to each of the presses asked ({presses, index}, sorted), writing
-// the chance there to out[index].
-template <typename Walk>
-void walk_to_presses(Walk& walk, const std::vector<std::pair<std::int64_t, std::size_t>>& asked,
-                     std::vector<double>& out)
-{
-    if (asked.empty())
-        return;
-    std::size_t next = 0;
-    walk.run(asked.back().first, [&](std::int64_t t, double finished, double longer) {
-        while (next < asked.size() && asked[next].first == t)
-            out[asked[next++].second] = within_of(finished, longer);
-        return next < asked.size();
-    });
-}
-
-// Walks on, up to `last`, until each of the chances asked ({chance, index},
-// sorted) is reached, writing the first press that reaches it to out[index].
-template <typename Walk>
-void walk_to_chances(Walk& walk, std::int64_t last,
-                     const std::vector<std::pair<double, std::size_t>>& asked,
-                     std::vector<double>& out)
-{
-    if (asked.empty())
-        return;
-    std::size_t next = 0;
-    walk.run(last, [&](std::int64_t t, double finished, double longer) {
-        while (next < asked.size() && !below_chance(finished, longer, asked[next].first))
-            out[asked[next++].second] = static_cast<double>(t);
-        return next < asked.size();
-    });
-}
-
-// The first whole t in (lo, hi] with within(t) >= chance, given
-// within(lo) < chance <= within(hi).
-template <typename Within> double halve(double lo, double hi, double chance, Within& within)
-{
-    for (;;) {
-        const double mid = std::floor(lo + (hi - lo) / 2);
-        if (mid <= lo || mid >= hi)
-            return hi;
-        (within(mid) >= chance ? hi : lo) = mid;
-    }
-}
-
-// The smallest whole t past `from` with within(t) >= chance (within rising
-// with t, below chance at `from`), found by doubling a step and halving the
-// bracket: no inverse formula of its own that could round the other way.
-// +inf where it lies past 1e300.
-template <typename Within> double first_reaching(double from, double chance, Within&& within)
-{
-    double lo = from;
-    double step = 1;
-    double hi = lo + step;
-    while (within(hi) < chance) {
-        lo = hi;
-        step *= 2;
-        hi = lo + step;
-        if (!(hi < 1e300))
-            return std::numeric_limits<double>::infinity();
-    }
-    return halve(lo, hi, chance, within);
-}
-
-// The same, from a guess that is off by about `off` presses at most: the
-// bracket around it widens until it holds the answer, then halves.
-template <typename Within>
-double first_reaching_near(double guess, double off, double from, double chance, Within&& within)
-{
-    if (!(guess < 1e300) || !(off < 1e300))
-        return first_reaching(from, chance, within);
-    off = std::max(off, 1.0);
-    double lo = std::max(from, std::floor(guess - off));
-    while (lo > from && within(lo) >= chance) {
-        off *= 2;
-        lo = std::max(from, std::floor(guess - off));
-    }
-    double hi = std::max(lo + 1, std::ceil(guess + off));
-    while (within(hi) < chance) {
-        lo = hi;
-        off *= 2;
-        hi = std::ceil(guess + off);
-        if (!(hi < 1e300))
-            return std::numeric_limits<double>::infinity();
-    }
-    return halve(lo, hi, chance, within);
-}
-
-class ClimbWalk {
+class RenewalWalk {
 public:
-    ClimbWalk(double p, int safe, int max, double q, double log_rho)
+    RenewalWalk(double p, int safe, int max, double q, double log_rho)
         : p_(p), fail_(1 - p), fail_q_((1 - p) * q), inv_fail_(1 / (1 - p)), q_(q), safe_(safe),
           max_(max)
     {

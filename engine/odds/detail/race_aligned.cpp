@@ -1,4 +1,4 @@
-#include "engine/odds/race_aligned.h"
+#include "engine/odds/detail/race_aligned.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +81,7 @@ struct Side {
     double log_weight; // ln((1 - pass) q)
     double log_keep;   // ln(1 - q)
     double base, straight, pass;
-    Side(const CycleSum& c, double target)
+    Side(const StaircaseAttempts& c, double target)
         : head(c.p, c.first), cycle(c.p, c.risky),
           log_weight(std::log1p(-c.pass) + c.risky * std::log(c.p)),
           log_keep(std::log1p(-std::exp(c.risky * std::log(c.p)))), base(c.lead + 1 + target),
@@ -108,8 +108,8 @@ struct Split {
 
 } // namespace
 
-std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, const CycleSum& cb,
-                                        double target_b)
+std::optional<AlignedRace> race_aligned(const StaircaseAttempts& ca, double target_a,
+                                        const StaircaseAttempts& cb, double target_b)
 {
     const Side a(ca, target_a), b(cb, target_b);
     const double period = ca.safe + 1.0;
@@ -338,7 +338,7 @@ std::optional<AlignedRace> race_aligned(const CycleSum& ca, double target_a, con
     // Each straight run against the other plan's failed attempts (those
     // of a lower target can end before a higher straight run), and the
     // two straight runs against each other.
-    auto failed_within = [](const CycleSum& c, double t) { // P(failed, D <= t)
+    auto failed_within = [](const StaircaseAttempts& c, double t) { // P(failed, D <= t)
         const double within = c.within_longer(t).first;
         return t >= c.lead + c.first ? within - c.pass : within;
     };

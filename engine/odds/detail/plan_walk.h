@@ -1,10 +1,10 @@
 #pragma once
-// A plan's chances press by press (see engine/odds/plan.cpp), for the
+// A plan's chances press by press (see engine/odds/plan_odds.cpp), for the
 // plan's own odds and for the race of two plans.
 
-#include "engine/odds/odds.h"
-#include "engine/odds/scratch.h"
-#include "engine/odds/walk.h"
+#include "engine/odds/climb_odds.h"
+#include "engine/odds/detail/renewal_walk.h"
+#include "engine/odds/detail/scratch.h"
 
 #include <cmath>
 #include <cstddef>
@@ -96,7 +96,7 @@ private:
     const TClimbOdds& climb_;
     double p_, keep_, pass_;
     std::int64_t lead_, first_, straight_, climb_end_;
-    ClimbWalk walk_;
+    RenewalWalk walk_;
     Scratch within_, longer_; // the climb's last m + 1 chances
     std::size_t mask_ = 0;
     std::int64_t s_ = -1;
