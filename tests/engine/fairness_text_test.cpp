@@ -119,7 +119,8 @@ TEST(FairnessWords, GroupCountsByThousands)
     }
     const TFairnessWords words = describe(fairness);
     EXPECT_EQ(words.successes, "2,468 of 2,468 succeeded");
-    EXPECT_EQ(words.presses.substr(0, 36), "2,468 of 2,468 risky presses succee");
+    EXPECT_TRUE(words.presses.starts_with("2,468 of 2,468 risky presses succeeded:"))
+        << words.presses;
     EXPECT_NE(words.presses.find("(1,234 expected)"), std::string::npos) << words.presses;
 }
 
