@@ -5,7 +5,7 @@ set -eu
 cd "$(dirname "$0")"
 
 # 16x16 button icons, with 24 and 32 px renderings for 150 % and 200 %
-buttons="enchant exit settings status clear close reset ok export"
+buttons="enchant exit settings status clear close reset ok export store"
 for name in $buttons; do
     rsvg-convert -w 16 -h 16 "$name.svg" -o "$name.png"
     for size in 24 32; do

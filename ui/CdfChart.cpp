@@ -1,5 +1,7 @@
 #include "ui/CdfChart.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,10 +21,23 @@ const QColor session_colour(150, 60, 170);
 const QColor whole_climb_colour(150, 150, 150);
 const QColor current_colour(230, 120, 0);
 
+// Screen readers meet the chart as a chart, named by its title, with its
+// reading in the description; a plain widget would be a client area to
+// them ("filler").
+QAccessibleInterface* chart_interface(const QString& class_name, QObject* object)
+{
+    if (!object || !object->isWidgetType() ||
+        class_name != QLatin1String(CdfChart::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+}
+
 } // namespace
 
 CdfChart::CdfChart(QWidget* parent) : QWidget(parent)
 {
+    static const bool registered = (QAccessible::installFactory(chart_interface), true);
+    (void)registered;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

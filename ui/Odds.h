@@ -8,14 +8,22 @@
 // setup B ("What if…": rate, safe level, target, price) edited here without
 // touching the stored settings, how often each setup gets there first, and a
 // button that stores B as the settings through the settings window's rules.
-// Below, where the climb in progress and the last finished one stand, and a
-// chart of both chances within K presses.
+// Below, where the climb in progress and the last finished one stand, a
+// chart of both chances within K presses, and "This session": whether the
+// session looks like a fair draw, its finished climbs drawn on the chart as
+// steps.
+//
+// This window only puts its parts together and keeps them current; each
+// part is a file of its own: the fields and the request they make
+// (ui/OddsPlanFields), the figures of A and of B (ui/OddsFigures), the race
+// (ui/OddsRace), the chart (ui/OddsChart), the luck of the climb
+// (ui/LuckPanel), the session (ui/SessionPanel) and storing B
+// (ui/OddsStoreB); the figures are worked out on a thread (ui/PlanWorker).
+// The window can be resized: the chart takes the room, and where the screen
+// is too small for everything, the parts scroll above the buttons.
 //
 // Built the first time it is opened; the shell calls refresh() after every
 // press, stored settings and Reset while it is visible.
-//
-// Under them, "This session" (ui/SessionPanel): whether the session looks
-// like a fair draw, its finished climbs drawn on the chart as steps.
 //
 // Object names say what a control shows ("median", "withinPresses",
 // "chart"); a caption is named for its figure with "Caption" after it; B's
@@ -29,14 +37,11 @@
 #include "ui/PlanWorker.h"
 #include "ui/ToolWindow.h"
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
+class QScrollArea;
 class QTimer;
 class QToolButton;
 
@@ -44,7 +49,11 @@ namespace korvex {
 
 namespace ui {
 
-class CdfChart;
+class LuckPanel;
+class OddsChart;
+class OddsFigures;
+class OddsPlanFields;
+class OddsRace;
 class SessionPanel;
 
 class OddsWindow final : public ToolWindow {
@@ -76,16 +85,6 @@ protected:
     void Btn_CloseClick() override;
 
 private:
-    // The figures of one setup, in a group of their own.
-    struct Figures {
-        QGroupBox* group = nullptr;
-        std::array<QLabel*, 5> captions{};
-        std::array<QLabel*, 5> values{};
-        QLabel* within_caption = nullptr; // B's reads the presses typed for A
-        QLabel* within = nullptr;
-        QLabel* budget_caption = nullptr;
-        QLabel* budget = nullptr;
-    };
     // A setup's plan, price and odds as last shown.
     struct Setup {
         TClimbPlan plan;
@@ -96,16 +95,8 @@ private:
         std::vector<double> presses;
     };
 
-    Figures make_figures(const QRect& geometry, const char* prefix, const QString& reader_prefix);
-    QLineEdit* make_field(QWidget* parent, const char* name, const QString& caption,
-                          const QRect& geometry, int caption_left, const QString& reader_name);
-
-    TClimbPlan plan_a() const;
-    TClimbPlan plan_b() const;
-    double price_a() const;
-    double price_b() const;
+    void lay_out();
     PlanRequest request() const;
-
     void schedule_recompute();
     // Asks the worker for the figures of the fields as they stand, and shows
     // them if they come within a frame; otherwise says they are being worked
@@ -114,13 +105,8 @@ private:
     void answer_delivered();
     void show_answer(PlanAnswer answer);
     void show_exactness();
-    void show_figures(const Setup& setup, Figures& figures);
-    void show_within();
-    void show_budget();
-    void show_race();
+    void show_within_and_budget();
     void show_chart();
-    void title_figures(Figures& figures, const TClimbPlan& plan);
-    void name_chart(const TClimbPlan& a);
     void show_luck();
     // The session's figures, and its climbs as steps on A's chart where A
     // is the whole climb the session counts.
@@ -129,8 +115,6 @@ private:
     // and the session count is on the chart, for their marks and steps to
     // stand on: A itself, or drawn beside A where A starts above +0.
     bool whole_climb_on_chart() const;
-    void start_edited();
-    void follow_toggled(bool follow);
     void StoreBClick();
 
     TEnchantState& state_;
@@ -149,51 +133,20 @@ private:
     std::optional<PlanRequest> asked_;
     std::uint64_t asked_id_ = 0;
     bool working_ = false;
-    // The target follows the maximum until the user types one.
-    bool target_typed_ = false;
-    std::uint16_t shown_max_ = 0;
     QString shown_currency_;
 
-    // The stored settings' odds of a whole climb, which the luck figures
-    // read; rebuilt when the settings change.
-    std::unique_ptr<TClimbOdds> odds_;
-    // The climb in progress grows a press at a time: its chance of going on
-    // walks on from the press before, not from the first press.
-    std::unique_ptr<TClimbWalk> current_walk_;
-    // The last finished climb's chance of a longer climb, for its length,
-    // so a press that ends no climb does not walk the distribution again.
-    std::optional<std::pair<std::uint64_t, double>> last_longer_;
-
-    QGroupBox* plan_group_;
-    QLineEdit* target_;
-    QLineEdit* start_;
-    QCheckBox* follow_;
-    QLineEdit* price_;
-    QLineEdit* currency_;
-    QLineEdit* budget_;
-    QGroupBox* what_if_group_;
-    QLineEdit* b_rate_;
-    QLineEdit* b_safe_;
-    QLineEdit* b_target_;
-    QLineEdit* b_price_;
-    QToolButton* store_b_button_;
-    Figures a_figures_;
-    Figures b_figures_;
-    QLineEdit* within_presses_;
-    QLabel* presses_caption_;
-    QGroupBox* luck_group_;
-    std::array<QLabel*, 3> luck_captions_{};
-    std::array<QLabel*, 3> luck_figures_{};
-    QGroupBox* race_group_;
-    QLabel* race_;
-    QLabel* exactness_;
-    QGroupBox* chart_group_;
-    CdfChart* chart_;
+    OddsPlanFields* fields_;
+    OddsFigures* a_figures_;
+    OddsFigures* b_figures_;
+    LuckPanel* luck_;
+    OddsRace* race_;
+    OddsChart* chart_group_;
     SessionPanel* session_panel_;
+    QScrollArea* scroll_;
+    QToolButton* store_b_button_;
     QToolButton* close_button_;
     QToolButton* export_button_;
     QToolButton* auto_run_button_;
-    QLabel* readout_;
     QTimer* recompute_timer_;
     // Last, so it stops (and delivers nothing more) before anything it
     // would deliver to goes.

@@ -5,17 +5,26 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace korvex::ui {
 
-ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption, const QSize& size)
+ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption, const QSize& size,
+                       Sizing sizing)
     : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      sizing_(sizing)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
-    setFixedSize(size);
+    if (sizing == Sizing::Fixed)
+        setFixedSize(size);
+    else
+        resize(size);
     centre_on_screen(*this);
 
     // Escape closes every tool window, as it does a dialog.
@@ -42,8 +51,41 @@ void ToolWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A window system's own show (after un-minimising, say) is no new opening.
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    if (sizing_ == Sizing::FitsScreen)
+        fit_to_screen();
+    FormShow();
+}
+
+void ToolWindow::fit_to_screen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // Before the first showing the frame is not known: room is left for a
+    // title bar and borders as window managers commonly draw them, and for
+    // the title bar below the window too, as some managers put the window
+    // itself where it was asked to be and others its frame.
+    QMargins reserve = frame;
+    if (outer == inner) {
+        frame = QMargins(4, 30, 4, 4);
+        reserve = frame + QMargins(0, 0, 0, frame.top());
+    }
+    resize(size().boundedTo(available.size().shrunkBy(reserve)));
+    QRect framed = geometry().marginsAdded(reserve);
+    if (!available.contains(framed)) {
+        framed.moveCenter(available.center());
+        framed.moveTopLeft(QPoint(std::max(framed.left(), available.left()),
+                                  std::max(framed.top(), available.top())));
+        // Placed by its inside, which the frame goes around.
+        setGeometry(QRect(framed.topLeft() + QPoint(frame.left(), frame.top()), size()));
+    }
 }
 
 void ToolWindow::closeEvent(QCloseEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
-// What the tool windows share: a fixed-size window with a close box only,
-// centred on the screen, hidden rather than destroyed, closed by Escape, and
-// brought to the front when asked for while it is open.
+// What the tool windows share: a window with a close box only, centred on
+// the screen, hidden rather than destroyed, closed by Escape, and brought to
+// the front when asked for while it is open. Fixed-size, or resizable and
+// opened at a size that fits the screen it is on.
 
 #include <QWidget>
 
@@ -15,7 +16,15 @@ class ToolWindow : public QWidget {
     Q_OBJECT
 
 public:
-    ToolWindow(QWidget* parent, const char* name, const QString& caption, const QSize& size);
+    enum class Sizing {
+        Fixed,
+        // `size` is the size it opens at where the screen has the room;
+        // it opens smaller, and centred, where it has not.
+        FitsScreen,
+    };
+
+    ToolWindow(QWidget* parent, const char* name, const QString& caption, const QSize& size,
+               Sizing sizing = Sizing::Fixed);
 
     // Shows the window, or only raises it when it is open already.
     void present();
@@ -37,6 +46,9 @@ protected:
     virtual void Btn_CloseClick() = 0;
 
 private:
+    void fit_to_screen();
+
+    Sizing sizing_;
     QAction* close_action_;
 };
 

@@ -14,12 +14,26 @@ std::string printed(const char* format, double value)
     return buffer;
 }
 
+// The leading digits of `number` in groups of three ("47,518,157",
+// "1,234.5"), as every count of the program is written.
+std::string grouped(std::string number)
+{
+    std::size_t digits = 0;
+    while (digits < number.size() && number[digits] >= '0' && number[digits] <= '9')
+        ++digits;
+    for (std::size_t at = digits; at > 3; at -= 3)
+        number.insert(at - 3, 1, ',');
+    return number;
+}
+
+std::string counted(std::uint64_t count) { return grouped(std::to_string(count)); }
+
 // "335", "33.5"; whole from ten million on, where a tenth says nothing.
 std::string amount(double value)
 {
     if (value >= 1e7 || value == std::floor(value))
-        return printed("%.0f", value);
-    return printed("%.1f", value);
+        return grouped(printed("%.0f", value));
+    return grouped(printed("%.1f", value));
 }
 
 // A share as a whole percentage that never claims 0 or 100 wrongly.
@@ -46,7 +60,7 @@ std::string observed_words(double observed, std::uint64_t successes, std::uint64
 
 std::string times(std::uint64_t count, const char* one, const char* many)
 {
-    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+    return counted(count) + ' ' + (count == 1 ? one : many);
 }
 
 } // namespace
@@ -62,7 +76,7 @@ std::string how_often(double chance, double log_chance)
         return std::to_string(std::lround(chance * 10)) + " times in 10";
     const double odds = std::round(std::exp(-log_chance));
     if (odds < 1e7)
-        return "1 time in " + printed("%.0f", odds);
+        return "1 time in " + grouped(printed("%.0f", odds));
     const double log10_odds = -log_chance / std::numbers::ln10;
     double exponent = std::floor(log10_odds);
     double mantissa = std::round(std::pow(10.0, log10_odds - exponent) * 10) / 10;
@@ -81,8 +95,8 @@ TFairnessWords describe(const TSessionFairness& fairness)
     const auto p = fairness.presses();
 
     words.successes = p.risky == 0 ? "none yet"
-                                   : std::to_string(p.successes) + " of " +
-                                         std::to_string(p.risky) + " succeeded";
+                                   : counted(p.successes) + " of " +
+                                         counted(p.risky) + " succeeded";
     if (p.risky > 0)
         words.rates = observed_words(p.observed, p.successes, p.risky) + " against " +
                       std::to_string(params.rate) + " %";
@@ -90,12 +104,12 @@ TFairnessWords describe(const TSessionFairness& fairness)
         words.presses = "No risky press yet.";
     } else if (params.rate == 0 && p.successes == 0) {
         words.presses =
-            "At rate 0 every risky press fails: 0 of " + std::to_string(p.risky) + " succeeded.";
+            "At rate 0 every risky press fails: 0 of " + counted(p.risky) + " succeeded.";
     } else if (params.rate >= 100 && p.successes == p.risky) {
-        words.presses = "At rate 100 every risky press succeeds: " + std::to_string(p.successes) +
-                        " of " + std::to_string(p.risky) + " did.";
+        words.presses = "At rate 100 every risky press succeeds: " + counted(p.successes) +
+                        " of " + counted(p.risky) + " did.";
     } else {
-        words.presses = std::to_string(p.successes) + " of " +
+        words.presses = counted(p.successes) + " of " +
                         times(p.risky, "risky press", "risky presses") +
                         " succeeded: " + observed_words(p.observed, p.successes, p.risky) +
                         " against the rate's " + std::to_string(params.rate) + " % (" +
@@ -121,7 +135,7 @@ TFairnessWords describe(const TSessionFairness& fairness)
         return words;
     }
     if (params.rate >= 100 || params.safe >= params.max) {
-        words.luck = "Every climb takes exactly " + std::to_string(params.max) +
+        words.luck = "Every climb takes exactly " + counted(params.max) +
                      " presses at these settings: luck plays no part.";
         words.climbs = "luck plays no part";
         return words;
@@ -134,9 +148,9 @@ TFairnessWords describe(const TSessionFairness& fairness)
 
     const std::string whose = c.count == 1
                                   ? "Your climb was"
-                                  : "Your " + std::to_string(c.count) + " climbs were on average";
+                                  : "Your " + counted(c.count) + " climbs were on average";
     // "shorter than 50 %" would read as luck where there was none to speak of.
-    const std::string count = std::to_string(c.count) + ", ";
+    const std::string count = counted(c.count) + ", ";
     if (std::round(c.mean_percentile * 100) == 50) {
         words.luck = whose + " right in the middle of fair climbs.";
         words.climbs = count + "right in the middle";
@@ -156,8 +170,8 @@ TFairnessWords describe(const TSessionFairness& fairness)
     if (c.spread_bins == 0) {
         const std::string needed = std::to_string(TSessionFairness::climbs_for_spread);
         words.spread = "Too few climbs yet to judge how short and long ones mix (" +
-                       std::to_string(c.count) + " of " + needed + ").";
-        words.spread_often = "needs " + needed + " climbs (" + std::to_string(c.count) + " so far)";
+                       counted(c.count) + " of " + needed + ").";
+        words.spread_often = "needs " + needed + " climbs (" + counted(c.count) + " so far)";
     } else {
         words.spread_often = how_often(c.spread.p_value, c.spread.log_p);
         words.spread = "Short and long climbs mixed as unevenly as this come " +

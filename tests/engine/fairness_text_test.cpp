@@ -103,6 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "At rate 0 no climb can reach the maximum.", "", ""}),
     [](const testing::TestParamInfo<Boundary>& info) { return std::string(info.param.name); });
 
+// Counts are grouped by thousands, as the auto-run and the find bar write
+// them: 2,468 risky presses, every one a success, at a rate of 50 %.
+TEST(FairnessWords, GroupCountsByThousands)
+{
+    TEnchantState state;
+    state.enchant_rate = 50;
+    state.safe_enchant = 0;
+    state.max_enchant = 65535;
+    TSessionFairness fairness(state);
+    for (int i = 0; i < 2468; ++i) {
+        const std::uint16_t before = state.enchant_level;
+        state.enchant_level = static_cast<std::uint16_t>(before + 1);
+        fairness.press(before, state);
+    }
+    const TFairnessWords words = describe(fairness);
+    EXPECT_EQ(words.successes, "2,468 of 2,468 succeeded");
+    EXPECT_TRUE(words.presses.starts_with("2,468 of 2,468 risky presses succeeded:"))
+        << words.presses;
+    EXPECT_NE(words.presses.find("(1,234 expected)"), std::string::npos) << words.presses;
+}
+
 TEST(HowOften, ReadsAsOddsAPlayerKnows)
 {
     const struct {
@@ -111,7 +132,7 @@ TEST(HowOften, ReadsAsOddsAPlayerKnows)
     } rows[] = {{1.0, "nearly every time"},  {0.95, "nearly every time"}, {0.7, "7 times in 10"},
                 {0.25, "3 times in 10"},     {0.24, "1 time in 4"},      {0.14, "1 time in 7"},
                 {0.1, "1 time in 10"},       {1.0 / 12, "1 time in 12"},
-                {0.001, "1 time in 1000"},   {2e-7, "1 time in 5000000"}, {1e-7, "1 time in 1.0 × 10^7"},
+                {0.001, "1 time in 1,000"},  {2e-7, "1 time in 5,000,000"}, {1e-7, "1 time in 1.0 × 10^7"},
                 {3e-13, "1 time in 3.3 × 10^12"}, {1.02e-20, "1 time in 9.8 × 10^19"},
                 {0.99999e-20, "1 time in 1.0 × 10^20"}};
     for (const auto& row : rows)

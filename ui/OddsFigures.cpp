@@ -1,0 +1,178 @@
+#include "ui/OddsFigures.h"
+
+#include "ui/FigureLabels.h"
+#include "ui/Look.h"
+#include "ui/OddsText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace korvex::ui {
+
+namespace {
+
+constexpr int row = 16; // pixels from one line of figures to the next
+constexpr std::array<double, 3> shown_percentiles{0.5, 0.9, 0.99};
+
+// The failures a plan expects before it stands at its target: from the
+// start, the chance of failing once, after which every climb from +0
+// fails p^-n - 1 times on average and the failed one adds one,
+// (1 - p^m) p^-n with m risky steps left and n in a whole climb. As a
+// log10 too, for where it does not fit a double.
+struct Crystallizations {
+    double value = 0;
+    double log10 = -INFINITY;
+};
+Crystallizations expected_crystallizations(const TClimbPlan& plan)
+{
+    const int target = target_level(plan);
+    const int safe = plan.params.safe;
+    const int n = std::max(0, target - safe);
+    const int m = std::max(0, target - std::max<int>(safe, plan.start));
+    if (m == 0)
+        return {};
+    const double p = plan.params.rate / 100.0;
+    if (p <= 0)
+        return {INFINITY, INFINITY};
+    const double log_fail = std::log10(-std::expm1(m * std::log(p))); // 1 - p^m
+    const double log10 = log_fail - n * std::log10(p);
+    return {std::pow(10.0, log10), log10};
+}
+
+} // namespace
+
+OddsFigures::OddsFigures(QWidget* parent, Setup setup)
+    : GroupFrame(parent, setup == Setup::A ? "oddsGroup" : "bOddsGroup", QString(),
+                 QRect(0, 0, 358, 152)),
+      setup_(setup)
+{
+    // Captions bold on the left, figures on the right, as in the settings
+    // window.
+    const bool b = setup == Setup::B;
+    auto name = [&](const char* figure) {
+        if (!b)
+            return QByteArray(figure);
+        return QByteArray("b") + static_cast<char>(std::toupper(static_cast<unsigned char>(figure[0]))) +
+               (figure + 1);
+    };
+    auto caption = [&](const char* figure, const QString& text, int top) {
+        return fitted_label(this, (name(figure) + "Caption").constData(), text,
+                            QRect(10, top, 130, 13), true);
+    };
+    auto value = [&](const char* figure, int top, const QString& reader) {
+        QLabel* label =
+            fitted_label(this, name(figure).constData(), QString(), QRect(145, top, 205, 13), false);
+        label->setProperty("figure", b ? QStringLiteral("B's ") + reader.toLower() : reader);
+        label->setAccessibleName(label->property("figure").toString());
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    const std::array<QString, 5> names{QStringLiteral("Expected presses"),
+                                       QStringLiteral("Expected crystallizations"),
+                                       QStringLiteral("Median"), QStringLiteral("90th percentile"),
+                                       QStringLiteral("99th percentile")};
+    const std::array<const char*, 5> objects{"expectedPresses", "expectedCrystallizations",
+                                             "median", "percentile90", "percentile99"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int top = 17 + row * static_cast<int>(i);
+        caption(objects[i], names[i] + QLatin1Char(':'), top);
+        values_[i] = value(objects[i], top, names[i]);
+    }
+    values_[2]->setAccessibleDescription(QStringLiteral("Half of all climbs take at most this"));
+    values_[3]->setAccessibleDescription(QStringLiteral("9 climbs in 10 take at most this"));
+    values_[4]->setAccessibleDescription(QStringLiteral("99 climbs in 100 take at most this"));
+    within_caption_ = caption("within", QStringLiteral("Within"), 103);
+    within_ = value("withinChance", 103, QStringLiteral("Chance within the presses typed"));
+    caption("budgetChance", QStringLiteral("Within the budget:"), 127);
+    budget_ = value("budgetChance", 127, QStringLiteral("Chance within the budget"));
+    budget_->setAccessibleDescription(
+        QStringLiteral("The chance to reach the target with the presses the budget pays for"));
+    if (b)
+        return;
+
+    // A's within row takes the presses typed; B's reads the same number.
+    within_caption_->setText(QStringLiteral("&Within"));
+    within_caption_->resize(within_caption_->sizeHint().width(), 13);
+    presses_field_ = new QLineEdit(QStringLiteral("1000"), this);
+    presses_field_->setObjectName(QStringLiteral("withinPresses"));
+    presses_field_->setGeometry(within_caption_->geometry().right() + 6, 99, 64, 21);
+    presses_field_->setMaxLength(16);
+    presses_field_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*")), presses_field_));
+    presses_field_->setAccessibleName(QStringLiteral("Presses"));
+    presses_field_->setAccessibleDescription(
+        QStringLiteral("A number of presses; the chance to reach the target within it is shown "
+                       "next to it, for A and for B"));
+    QLabel* presses_caption =
+        fitted_label(this, "withinPressesCaption", QStringLiteral("presses:"),
+                     QRect(presses_field_->geometry().right() + 6, 103, 50, 13), true);
+    presses_caption->resize(presses_caption->sizeHint().width(), 13);
+    within_caption_->setBuddy(presses_field_);
+    // The figure starts after "presses:" where a larger font pushes that past
+    // the column of figures, and keeps its right edge.
+    const int chance_left = std::max(within_->x(), presses_caption->geometry().right() + 6);
+    within_->setGeometry(chance_left, 103, within_->geometry().right() + 1 - chance_left, 13);
+}
+
+void OddsFigures::title(const TClimbPlan& plan)
+{
+    setTitle((setup_ == Setup::B ? QStringLiteral("B: odds to +") : QStringLiteral("Odds to +")) +
+             QString::number(target_level(plan)) + QStringLiteral(" from +") +
+             QString::number(plan.start));
+}
+
+void OddsFigures::show_figures(const TPlanOdds& odds, const TClimbPlan& plan,
+                               const std::vector<double>& presses, double price,
+                               const QString& currency)
+{
+    const double mean = odds.expected_presses();
+    const double mean_log10 = odds.expected_presses_log10();
+    const bool reachable = odds.reachable();
+    show_figure(values_[0],
+                with_money(presses_text(mean, mean_log10, reachable), expected_cost(odds, price),
+                           mean_log10 + std::log10(price), price, currency));
+    // Without an end to the climb there is no end to crystallizing either.
+    const Crystallizations crystallizations = expected_crystallizations(plan);
+    show_figure(values_[1], !reachable ? QStringLiteral("\u221e")
+                                       : presses_text(crystallizations.value,
+                                                      crystallizations.log10, true));
+
+    // A percentile past a double is that far out only because the mean is:
+    // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
+    for (std::size_t i = 0; i < shown_percentiles.size(); ++i) {
+        const double log10 = mean_log10 + std::log10(-std::log1p(-shown_percentiles[i]));
+        show_figure(values_[i + 2], with_money(presses_text(presses[i], log10, reachable),
+                                               cost_of(presses[i], price),
+                                               log10 + std::log10(price), price, currency));
+    }
+}
+
+void OddsFigures::show_within(std::optional<std::uint32_t> presses, double chance)
+{
+    if (setup_ == Setup::B) {
+        const QString caption = QStringLiteral("Within %1 presses:")
+                                    .arg(presses ? QString::number(*presses) : QStringLiteral("K"));
+        within_caption_->setText(caption);
+        within_->setProperty("figure", QStringLiteral("B's chance ") + caption.chopped(1).toLower());
+    }
+    show_figure(within_, presses ? qt(format_percent(chance)) : QStringLiteral("\u2013"));
+}
+
+void OddsFigures::show_budget(std::optional<double> budget, double price, double chance)
+{
+    if (!budget)
+        show_figure(budget_, QStringLiteral("\u2013"));
+    else if (!(price > 0))
+        show_figure(budget_, QStringLiteral("set a price per press"));
+    else
+        show_figure(budget_, qt(format_percent(chance)) +
+                                 QStringLiteral(" (%1 presses)")
+                                     .arg(qt(format_presses(presses_in_budget(*budget, price)))));
+}
+
+} // namespace korvex::ui

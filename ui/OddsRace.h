@@ -1,0 +1,31 @@
+#pragma once
+// "A against B": how often each setup gets to its target first, and the
+// same press, and whether those figures are exact, bounded, or still being
+// worked out.
+//
+// Object names: race, exactness.
+
+#include "engine/odds/odds.h"
+#include "ui/GroupFrame.h"
+
+class QLabel;
+
+namespace korvex::ui {
+
+class OddsRace final : public GroupFrame {
+    Q_OBJECT
+
+public:
+    explicit OddsRace(QWidget* parent);
+
+    void show_race(const TRace& race, std::uint16_t a_target, std::uint16_t b_target);
+    // Working: the figures of the newest plans are still being worked out;
+    // otherwise how far off the race can be.
+    void show_exactness(bool working, double race_error);
+
+private:
+    QLabel* race_;
+    QLabel* exactness_;
+};
+
+} // namespace korvex::ui
