@@ -191,8 +191,8 @@ void OddsWindow::recompute()
         // Only the currency word can have changed.
         if (!working_ && a_.odds && fields_->currency() != shown_currency_) {
             shown_currency_ = fields_->currency();
-            a_figures_->show_figures(*a_.odds, a_.plan, a_.presses, a_.price, shown_currency_);
-            b_figures_->show_figures(*b_.odds, b_.plan, b_.presses, b_.price, shown_currency_);
+            a_figures_->show_figures(*a_.odds, a_.presses, a_.price, shown_currency_);
+            b_figures_->show_figures(*b_.odds, b_.presses, b_.price, shown_currency_);
         }
         return;
     }
@@ -242,9 +242,9 @@ void OddsWindow::show_answer(PlanAnswer answer)
     const bool currency_changed = currency != shown_currency_;
     shown_currency_ = currency;
     if (a_changed || currency_changed)
-        a_figures_->show_figures(*a_.odds, a_.plan, a_.presses, a_.price, shown_currency_);
+        a_figures_->show_figures(*a_.odds, a_.presses, a_.price, shown_currency_);
     if (b_changed || currency_changed)
-        b_figures_->show_figures(*b_.odds, b_.plan, b_.presses, b_.price, shown_currency_);
+        b_figures_->show_figures(*b_.odds, b_.presses, b_.price, shown_currency_);
     show_within_and_budget();
     if (plans_changed) {
         race_->show_race(shown_.race, target_level(a_.plan), target_level(b_.plan));

@@ -19,31 +19,6 @@ namespace {
 constexpr int row = 16; // pixels from one line of figures to the next
 constexpr std::array<double, 3> shown_percentiles{0.5, 0.9, 0.99};
 
-// The failures a plan expects before it stands at its target: from the
-// start, the chance of failing once, after which every climb from +0
-// fails p^-n - 1 times on average and the failed one adds one,
-// (1 - p^m) p^-n with m risky steps left and n in a whole climb. As a
-// log10 too, for where it does not fit a double.
-struct Crystallizations {
-    double value = 0;
-    double log10 = -INFINITY;
-};
-Crystallizations expected_crystallizations(const TClimbPlan& plan)
-{
-    const int target = target_level(plan);
-    const int safe = plan.params.safe;
-    const int n = std::max(0, target - safe);
-    const int m = std::max(0, target - std::max<int>(safe, plan.start));
-    if (m == 0)
-        return {};
-    const double p = plan.params.rate / 100.0;
-    if (p <= 0)
-        return {INFINITY, INFINITY};
-    const double log_fail = std::log10(-std::expm1(m * std::log(p))); // 1 - p^m
-    const double log10 = log_fail - n * std::log10(p);
-    return {std::pow(10.0, log10), log10};
-}
-
 } // namespace
 
 OddsFigures::OddsFigures(QWidget* parent, Setup setup)
@@ -126,9 +101,8 @@ void OddsFigures::title(const TClimbPlan& plan)
              QString::number(plan.start));
 }
 
-void OddsFigures::show_figures(const TPlanOdds& odds, const TClimbPlan& plan,
-                               const std::vector<double>& presses, double price,
-                               const QString& currency)
+void OddsFigures::show_figures(const TPlanOdds& odds, const std::vector<double>& presses,
+                               double price, const QString& currency)
 {
     const double mean = odds.expected_presses();
     const double mean_log10 = odds.expected_presses_log10();
@@ -137,10 +111,10 @@ void OddsFigures::show_figures(const TPlanOdds& odds, const TClimbPlan& plan,
                 with_money(presses_text(mean, mean_log10, reachable), expected_cost(odds, price),
                            mean_log10 + std::log10(price), price, currency));
     // Without an end to the climb there is no end to crystallizing either.
-    const Crystallizations crystallizations = expected_crystallizations(plan);
     show_figure(values_[1], !reachable ? QStringLiteral("\u221e")
-                                       : presses_text(crystallizations.value,
-                                                      crystallizations.log10, true));
+                                       : presses_text(odds.expected_crystallizations(),
+                                                      odds.expected_crystallizations_log10(),
+                                                      true));
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].

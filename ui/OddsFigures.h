@@ -37,8 +37,8 @@ public:
 
     void title(const TClimbPlan& plan);
     // `presses` holds the presses of the median, 90th and 99th percentile.
-    void show_figures(const TPlanOdds& odds, const TClimbPlan& plan,
-                      const std::vector<double>& presses, double price, const QString& currency);
+    void show_figures(const TPlanOdds& odds, const std::vector<double>& presses, double price,
+                      const QString& currency);
     void show_within(std::optional<std::uint32_t> presses, double chance);
     void show_budget(std::optional<double> budget, double price, double chance);
 

@@ -6,6 +6,10 @@
 
 #include <QLabel>
 
+#include <array>
+#include <string>
+#include <vector>
+
 namespace korvex::ui {
 
 namespace {
@@ -31,19 +35,22 @@ OddsRace::OddsRace(QWidget* parent)
 
 void OddsRace::show_race(const TRace& race, std::uint16_t a_target, std::uint16_t b_target)
 {
-    auto percent = [](double chance) { return qt(format_percent(chance)); };
+    // Rounded together, so that the three add to 100 % as shown.
+    const std::vector<std::u16string> shares =
+        format_shares(std::array{race.a_first, race.b_first, race.same});
+    auto percent = [&](int i) { return qt(shares[static_cast<std::size_t>(i)]); };
     const QString first = a_target == b_target
                               ? QStringLiteral("A reaches +%1 first in %2 of cases,")
                                     .arg(a_target)
-                                    .arg(percent(race.a_first))
+                                    .arg(percent(0))
                               : QStringLiteral("A (to +%1) gets there first in %2 of cases,")
                                     .arg(a_target)
-                                    .arg(percent(race.a_first));
+                                    .arg(percent(0));
     const QString second =
         a_target == b_target
-            ? QStringLiteral("B in %1,").arg(percent(race.b_first))
-            : QStringLiteral("B (to +%1) in %2,").arg(b_target).arg(percent(race.b_first));
-    const QString third = QStringLiteral("the same press %1").arg(percent(race.same));
+            ? QStringLiteral("B in %1,").arg(percent(1))
+            : QStringLiteral("B (to +%1) in %2,").arg(b_target).arg(percent(1));
+    const QString third = QStringLiteral("the same press %1").arg(percent(2));
     race_->setText(first + QLatin1Char('\n') + second + QLatin1Char('\n') + third);
     race_->setAccessibleName(first + QLatin1Char(' ') + second + QLatin1Char(' ') + third);
 }
