@@ -50,6 +50,9 @@ struct Side {
     int straight = 0;      // c = N - L: the presses of a run without failure
     double pass = 1;       // p^m
     double log_q = 0;      // n ln p
+    // Where p^(S+1) = n (1-p) (R75 S0 M3, R90 S0 M9, ...) w = 1/p is a pole
+    // too: Den has a double root there, and the residue its own form.
+    bool pole_at_inverse_p = false;
 };
 
 Side side_of(const TClimbPlan& plan)
@@ -73,6 +76,9 @@ Side side_of(const TClimbPlan& plan)
     side.risky = top - safe;
     side.pass = std::exp(side.first * side.log_p);
     side.log_q = side.risky * side.log_p;
+    const long double power = std::pow(static_cast<long double>(plan.params.rate) / 100, safe + 1);
+    const long double other = side.risky * (100 - plan.params.rate) / 100.0L;
+    side.pole_at_inverse_p = std::abs(power - other) <= 1e-15L * other;
     return side;
 }
 
@@ -297,6 +303,12 @@ std::pair<cplx, cplx> residues(const Side& s, cplx nu)
 {
     const double n = s.risky, m = s.first;
     const cplx log_x = s.log_p + nu; // x = p w
+    if (s.pole_at_inverse_p && std::abs(log_x) < 1e-6) {
+        // The limit at w = 1/p (found to about 1e-8 only, a double root).
+        const double kappa = (1 - s.p) * m * s.pass /
+                             (s.top * std::exp((s.safe + 1.0) * s.log_p) - (1 - s.p) * n * (n - 1) / 2);
+        return {kappa, kappa / (1 - s.p)};
+    }
     const cplx one_minus_xn = -expm1c(n * log_x);
     const cplx den = one_minus_xn * (static_cast<double>(s.top) + 1.0 / -expm1c(log_x)) - n;
     const cplx kappa = std::exp(m * s.log_p + (n - m) * log_x) * -expm1c(m * log_x) / den;
@@ -342,7 +354,9 @@ Split versus(const Side& y, const Poles& poles, const Side& x)
 {
     const double gap = x.straight - y.straight;
     Sum longer, same, check_longer, check_same;
-    for (const Pole& pole : poles.poles) {
+    for (Pole pole : poles.poles) {
+        if (y.pole_at_inverse_p && std::abs(y.log_p + pole.nu) < 1e-6)
+            pole.nu = -y.log_p;
         const auto [kappa, tail] = residues(y, pole.nu);
         const cplx g = past_straight(x, pole.nu);
         const cplx shift = std::exp(-gap * pole.nu);

@@ -20,19 +20,27 @@
 // |kappa_l / (1 - beta_l)|, so rounding stays near the double's own.
 //
 // The poles are found one by one, by Newton on the equation's logarithm
-// with the branch fixed: S + 1 of them near the unit circle,
-// (S+1) ln w + ln(1 - C(w)/...) = 2 pi i k (the attempts' period), and
-// n - 1 near |w| = 1/p, n ln(pw) = ln(1 - phi) + 2 pi i m. The poles are
-// kept as ln w, so that a pole 1e-11 from 1 keeps every digit. The roots
-// come in conjugate pairs: half are solved. The answer is trusted only
-// where every branch converged to its own pole (all N distinct) and two
-// sums the poles must meet exactly (P(D >= c) = 1, P(D = c) = p^m) do;
-// otherwise the poles are polished all together (Aberth's iteration),
-// which is quadratic in N.
+// with the branch fixed, so that no two branches can meet on one pole:
+// S + 1 near the unit circle, (S+1) ln w + ln(1 + u(w)) = 2 pi i k with
+// u = (1-p)(1 - (pw)^n)/(1 - pw) - 1 (the attempts' period), and n - 1 near
+// |w| = 1/p, n ln(pw) = ln(1 - phi(w)) + 2 pi i m; each guessed on the line
+// through the last two of its kind, so two or three Newton steps each. The
+// poles are kept as ln w, so that a pole 1e-11 from 1 keeps every digit.
+// They come in conjugate pairs: half are solved. Where every branch settled
+// on a pole of its own (all N distinct, outside the unit circle) there are
+// no others. Where the two kinds crowd each other (a rate near 1 with a
+// small safe level) a branch can land on its neighbour's pole: those in
+// doubt are then polished together with Aberth's iteration, each against
+// all N poles. Where p^(S+1) = n (1-p) (R75 S0 M3) 1/p is a pole too and
+// takes its residue's limit. Two sums the poles must meet exactly,
+// P(D >= c) = 1 and P(D = c) = p^m, bound what a missed pole could change.
 //
-// Cost: O(N_Y) complex exp/log, about 0.1 us each: some 40 us at N = 1000,
-// a few ms at the largest maximum (65535), whatever the plans' odds.
-// Memory O(N_Y).
+// Cost: O(N_Y) complex exp/log for the poles, the same again for the sums:
+// at the sizes where the bump-by-bump count brackets (N 1010 to 5826) about
+// a millisecond; at the largest maximum (two staircases of 65535 and
+// 63010) some 20 to 50 ms, and more where the doubted poles are many (a
+// rate of 99 with hundreds of risky steps: each doubted pole costs N a
+// sweep). Memory O(N_Y). bench/race_exact_bench.cpp measures it.
 //
 // Plans that can never end, or are certain, or whose climb's q = p^n is
 // below about 1e-260 (its mean does not fit a double: the other plan

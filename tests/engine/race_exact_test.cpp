@@ -159,9 +159,9 @@ TEST(RaceExact, MatchesThePressByPressSumOverAGrid)
 TEST(RaceExact, StaircasesOfDifferentSafeLevels)
 {
     expect_race(plan(50, 1000, 1010), plan(50, 2001, 2011),
-                {0.666650247436, 0.333348593812, 1.159e-6}, 1e-11);
+                {0.666650247436, 0.333348593812, 1.158751330731e-6}, 1e-11);
     expect_race(plan(50, 1000, 1010), plan(50, 3002, 3012),
-                {0.750082939339, 0.249916579147, 4.815e-7}, 1e-11);
+                {0.750082939339, 0.249916579147, 4.815139416006e-7}, 1e-11);
     expect_race(plan(19, 5816, 5826, 0, 3), plan(20, 2907, 2917),
                 {0.230372991647, 0.769627008345, 8.11e-12}, 5e-8);
     expect_race(plan(1, 65533, 65535), plan(90, 65533, 65535),
@@ -179,7 +179,7 @@ TEST(RaceExact, RowsOfTheirOwn)
     expect_race(plan(0, 2, 5), plan(50, 3, 5), {0, 1, 0}, 0);
     expect_race(plan(10, 2, 5), plan(0, 6, 9, 0, 6), {1, 0, 0}, 0);
     // Rate 0 but no risky step left: sure.
-    expect_race(plan(0, 6, 9, 0, 2), plan(0, 9, 9), {1, 0, 0}, 0);
+    expect_race(plan(0, 9, 9, 0, 2), plan(0, 9, 9), {1, 0, 0}, 0);
     // Two endless climbs (q = 0.1^1000 and 0.1^1001): they end at rates in
     // the proportion of their q, 10 to 1.
     expect_race(plan(10, 0, 1000), plan(10, 0, 1001), {10.0 / 11, 1.0 / 11, 0}, 1e-12);
