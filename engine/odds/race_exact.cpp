@@ -189,18 +189,25 @@ std::vector<Pole> polish_together(const Side& s, const std::vector<Pole>& poles,
 {
     std::vector<cplx> roots;
     std::vector<char> moving;
+    int nudge = 0;
     roots.reserve(static_cast<std::size_t>(s.top) + 1);
     for (std::size_t i = 0; i < poles.size(); ++i) {
         cplx zeta = std::exp(s.log_p + poles[i].nu);
         if (!std::isfinite(zeta.real()) || !std::isfinite(zeta.imag()))
             zeta = std::polar(1.0, 2 * pi * static_cast<double>(i) / static_cast<double>(poles.size()));
-        // A pole found twice starts apart from its copy, on either side.
-        if (doubt[i])
-            zeta *= std::polar(1.01, 0.05 * static_cast<double>(1 + i % 7));
-        roots.push_back(zeta);
+        // Poles found twice start apart from their copies, each nudged its
+        // own way (Aberth's iteration can't part two equal guesses).
+        auto nudged = [&](cplx z) {
+            if (!doubt[i])
+                return z;
+            ++nudge;
+            return z * std::polar(1.0 + 0.002 * static_cast<double>(1 + nudge % 7),
+                                  0.003 * static_cast<double>(1 + nudge % 11));
+        };
+        roots.push_back(nudged(zeta));
         moving.push_back(doubt[i]);
         if (poles[i].weight > 1) {
-            roots.push_back(std::conj(zeta) * (doubt[i] ? std::polar(0.99, 0.03) : cplx(1)));
+            roots.push_back(nudged(std::conj(zeta)));
             moving.push_back(doubt[i]);
         }
     }
