@@ -2,10 +2,12 @@
 // the two plans: the answers that need no race (an invalid plan, one that
 // can't get there, one that as good as surely ends first), then by what
 // follows each plan's walk, a geometric tail or a staircase of attempts,
-// one function for each in detail/race_regimes.h.
+// one function for each in detail/race_regimes.h; staircases of different
+// safe levels from their poles (detail/race_exact.h).
 
 #include "engine/odds/race.h"
 
+#include "engine/odds/detail/race_exact.h"
 #include "engine/odds/detail/race_regimes.h"
 
 #include <limits>
@@ -17,6 +19,8 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // Off by no more than this, a race is decided without being run.
 constexpr double decided = 1e-13;
+// A race off by no more than this is as exact as the window shows it.
+constexpr double exact_enough = 1e-12;
 
 enum class Regime {
     invalid,
@@ -80,7 +84,17 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
     case Regime::geometric: return detail::race_geometric(a, b);
     case Regime::stairs_against_geometric: return detail::race_stairs_against_geometric(a, b);
     case Regime::aligned_stairs: return detail::race_aligned_stairs(a, b);
-    case Regime::stairs_against_stairs: return detail::race_stairs_against_stairs(a, b);
+    case Regime::stairs_against_stairs: {
+        // Staircases of different safe levels: the bump-by-bump count only
+        // brackets them, where their generating functions' poles answer
+        // exactly. The count stays behind for a pole search that could not
+        // vouch for itself.
+        TRaceFigures exact = detail::race_exact(a.plan(), b.plan());
+        if (exact.error <= exact_enough)
+            return exact;
+        TRaceFigures counted = detail::race_stairs_against_stairs(a, b);
+        return counted.error < exact.error ? counted : exact;
+    }
     }
     return {{nan, nan, nan}, nan};
 }

@@ -141,10 +141,30 @@ INSTANTIATE_TEST_SUITE_P(Staircases, RaceAgainstSum,
                              RaceRow{plan(2, 30, 32, 31), plan(1, 30, 32, 0, 12), 1e-9},
                              // A's straight run as long as B's first failure and climb to +31.
                              RaceRow{plan(1, 30, 32), plan(1, 30, 32, 31, 30), 1e-9},
-                             // Different periods: bracketed, the stairs of so short a period
-                             // blurring into each other within a few thousand attempts.
-                             RaceRow{plan(1, 30, 32), plan(1, 40, 42), 5e-3},
+                             // Different periods: exact too, however the stairs overlap.
+                             RaceRow{plan(1, 30, 32), plan(1, 40, 42), 1e-9},
                              RaceRow{plan(50, 20, 21), plan(60, 22, 23, 0, 3), 1e-9}));
+
+// Staircases of different safe levels far too long to sum press by press:
+// the figures of a long-double sum over 5e7 presses, worked out once.
+TEST(RaceStaircase, DifferentSafeLevelsExact)
+{
+    struct Row {
+        TClimbPlan a, b;
+        TRace want;
+    };
+    const Row rows[] = {
+        {plan(50, 1000, 1010), plan(50, 2001, 2011), {0.666650247436, 0.333348593812, 1.158751330731e-6}},
+        {plan(50, 1000, 1010), plan(50, 3002, 3012), {0.750082939339, 0.249916579147, 4.815139416006e-7}},
+    };
+    for (const Row& row : rows) {
+        const TRaceFigures got = race_figures(TPlanOdds(row.a), TPlanOdds(row.b));
+        EXPECT_LE(got.error, 1e-12);
+        EXPECT_NEAR(got.race.a_first, row.want.a_first, 1e-11);
+        EXPECT_NEAR(got.race.b_first, row.want.b_first, 1e-11);
+        EXPECT_NEAR(got.race.same, row.want.same, 1e-11);
+    }
+}
 
 TEST(RaceStaircase, SamePlansEachFirstAsOften)
 {
