@@ -127,6 +127,14 @@ void TForm3::FormShow()
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
+void TForm3::settings_stored_elsewhere()
+{
+    if (!isVisible())
+        return; // the next opening fills the fields anyway
+    editor_.FormShow();
+    show_editor();
+}
+
 // Writes the editor's texts and previews into the widgets. Signals are held
 // back meanwhile: the editor already ran its rules on these texts.
 void TForm3::show_editor()
