@@ -2,6 +2,7 @@
 
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
+#include "ui/ListKeys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
 #include "ui/Unit1.h"
@@ -85,6 +86,8 @@ QComboBox* choice(QWidget* parent, const char* name, const QStringList& items,
     box->setObjectName(QString::fromLatin1(name));
     box->addItems(items);
     box->setGeometry(geometry);
+    // Enter in the open list picks, and must not start the run as well.
+    keep_keys_in_list(*box);
     return box;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/Shell.h"
 #include "ui/log/LogView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,30 @@ private Q_SLOTS:
         form1().show();
         open_by_key();
         QVERIFY(session() == first);
+    }
+
+    // Keys pressed in an open list are the list's: Enter picks "Until the
+    // maximum" and starts no run, Escape closes the list and not the window.
+    void keysInAnOpenListStayThere()
+    {
+        ui::AutoRunWindow& window = open_by_key();
+        auto* goal = control<QComboBox>(window, "goal");
+        goal->showPopup();
+        QTRY_VERIFY(goal->view()->isVisible());
+        QTest::keyClick(goal->view(), Qt::Key_Up); // from "N presses"
+        QTest::keyClick(goal->view(), Qt::Key_Return);
+        QTRY_VERIFY(!goal->view()->isVisible());
+        QCOMPARE(goal->currentText(), QStringLiteral("Until the maximum"));
+        QVERIFY(!window.running());
+        QCOMPARE(form1().state().total_count, std::uint64_t{0});
+
+        goal->showPopup();
+        QTRY_VERIFY(goal->view()->isVisible());
+        QTest::keyClick(goal->view(), Qt::Key_Up);
+        QTest::keyClick(goal->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!goal->view()->isVisible());
+        QVERIFY(window.isVisible());
+        QCOMPARE(goal->currentText(), QStringLiteral("Until the maximum"));
     }
 
     // The odds window's button opens the same window.
