@@ -148,9 +148,6 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
     speed_->setAccessibleDescription(QStringLiteral("Speed"));
     per_second_->setAccessibleName(QStringLiteral("Presses a second"));
     progress_->setAccessibleName(QStringLiteral("Auto-run progress"));
-    replay_button_->setAccessibleDescription(
-        QStringLiteral("Start the session over from its seed: the log, the counters and the "
-                       "level from the start, the settings as they are"));
 
     connect(start_button_, &QToolButton::clicked, this, [this] { start(); });
     connect(stop_button_, &QToolButton::clicked, this, &AutoRunWindow::stop);
@@ -174,7 +171,9 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
     // keys in its tool windows too, and bound here as well it would be
     // ambiguous and do nothing.
     bind_keys(*this, *start_button_, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    bind_keys(*this, *replay_button_, {QKeySequence(Qt::CTRL | Qt::Key_F5)});
+    bind_keys(*this, *replay_button_, {QKeySequence(Qt::CTRL | Qt::Key_F5)},
+              QStringLiteral("Start the session over from its seed: the log, the counters and "
+                             "the level from the start, the settings as they are"));
     // Escape stops a run, and closes the window when none is going.
     stop_button_->setToolTip(caption_with_key(stop_button_->text(), close_action()->shortcut()));
     close_button_->setToolTip(caption_with_key(close_button_->text(), close_action()->shortcut()));

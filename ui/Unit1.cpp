@@ -94,6 +94,9 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     connect(Btn_Settings, &QToolButton::clicked, this, &TForm1::settingsRequested);
     connect(Btn_Exit, &QToolButton::clicked, this, &TForm1::Btn_ExitClick);
 
+    // Enter and Space press Enchant through the log, which keeps the focus;
+    // the button only tells them.
+    Btn_Enchant->setToolTip(ui::caption_with_key(Btn_Enchant->text(), QKeySequence(Qt::Key_Enter)));
     // Keys for the buttons that Enter and Space do not reach.
     ui::bind_keys(*this, *Btn_Clear, {QKeySequence(Qt::CTRL | Qt::Key_L)});
     ui::bind_keys(*this, *Btn_Status, {QKeySequence(Qt::CTRL | Qt::Key_I)});
