@@ -151,13 +151,7 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
 
     connect(start_button_, &QToolButton::clicked, this, [this] { start(); });
     connect(stop_button_, &QToolButton::clicked, this, &AutoRunWindow::stop);
-    connect(replay_button_, &QToolButton::clicked, this, [this] {
-        stop();
-        Q_EMIT replayRequested();
-        progress_->setRange(0, 100);
-        progress_->setValue(0);
-        progress_text_->setText(QStringLiteral("The session started over from its seed"));
-    });
+    connect(replay_button_, &QToolButton::clicked, this, &AutoRunWindow::replay);
     // Closing ends a run too, as no Stop would be in sight.
     connect(close_button_, &QToolButton::clicked, this, [this] {
         stop();
@@ -209,6 +203,22 @@ void AutoRunWindow::Btn_CloseClick()
         stop();
     else
         hide();
+}
+
+void AutoRunWindow::replay()
+{
+    // A run the user set going would be thrown away with the session, and
+    // Ctrl+F5 is one key from F5: a run's work goes only when they say so.
+    // The run goes on meanwhile.
+    if (running() &&
+        !message_box_.ask(this, QStringLiteral(
+                                    "Stop the run and start the session over from its seed?")))
+        return;
+    stop();
+    Q_EMIT replayRequested();
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_text_->setText(QStringLiteral("The session started over from its seed"));
 }
 
 void AutoRunWindow::goal_changed()

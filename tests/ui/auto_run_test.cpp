@@ -246,6 +246,43 @@ private Q_SLOTS:
         QCOMPARE(goal->currentText(), QStringLiteral("Until the maximum"));
     }
 
+    // Replay in the middle of a run asks first: No leaves the run going and
+    // the session as it was, Yes stops the run and starts the session over.
+    // With no run going there is nothing to lose, and it asks nothing.
+    void replayAsksDuringARun()
+    {
+        ui::AutoRunWindow& window = open_by_key();
+        QStringList questions;
+        bool yes = false;
+        window.message_box().set_question_handler(
+            [&](QWidget*, const QString&, const QString& question) {
+                questions << question;
+                return yes;
+            });
+        const TEnchantState& state = form1().state();
+        form1().state().safe_enchant = form1().state().max_enchant = 1000; // no draws
+        start(window, 2, QStringLiteral("1000000"), 1, QStringLiteral("200"));
+        QTRY_VERIFY(state.total_count >= 3);
+
+        QTest::keyClick(&window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(questions, QStringList{QStringLiteral(
+                                "Stop the run and start the session over from its seed?")});
+        QVERIFY(window.running());
+        const std::uint64_t made = state.total_count;
+        QVERIFY(made >= 3);
+        QTRY_VERIFY(state.total_count > made);
+
+        yes = true;
+        QTest::keyClick(&window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(!window.running());
+        QCOMPARE(state.total_count, std::uint64_t{0});
+        QVERIFY(log()->plain_text().startsWith(QStringLiteral("Welcome")));
+
+        QTest::keyClick(&window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(questions.size(), 2);
+    }
+
     // The odds window's button opens the same window.
     void opensFromTheOddsWindow()
     {
