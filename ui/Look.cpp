@@ -64,7 +64,9 @@ void apply_identity()
 {
     // The title captions every message box.
     QApplication::setApplicationName(QStringLiteral("Korvex"));
-    QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+    // --version says what the title and the opening text say; the four-part
+    // number is the Windows version block's.
+    QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION_SHORT));
     // Wayland compositors and docks find the installed desktop entry, and
     // with it the icon and name, through this id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvex.Korvex"));
