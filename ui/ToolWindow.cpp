@@ -1,8 +1,10 @@
 #include "ui/ToolWindow.h"
 
+#include "ui/Accessible.h"
 #include "ui/Look.h"
 #include "ui/MessageBox.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QShowEvent>
@@ -13,6 +15,10 @@ ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    // Qt names a window by its title already; only the role is missing.
+    serve_accessible<ToolWindow>([](ToolWindow* window) -> QAccessibleInterface* {
+        return new QAccessibleWidget(window, QAccessible::Dialog);
+    });
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setFixedSize(size);

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "ui/Accessible.h"
 #include "ui/Colors.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
@@ -11,6 +12,7 @@
 
 #include "korvex/version.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,6 +50,10 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       random_(random)
 {
+    // Qt names a window by its title already; only the role is missing.
+    ui::serve_accessible<TForm1>([](TForm1* window) -> QAccessibleInterface* {
+        return new QAccessibleWidget(window, QAccessible::Window);
+    });
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvex " KORVEX_VERSION_SHORT
                                   " \u2022 Enchant Simulator \u2022 by brannox"));
