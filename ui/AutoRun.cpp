@@ -211,8 +211,8 @@ void AutoRunWindow::replay()
     // Ctrl+F5 is one key from F5: a run's work goes only when they say so.
     // The run goes on meanwhile.
     if (running() &&
-        !message_box_.ask(this, QStringLiteral(
-                                    "Stop the run and start the session over from its seed?")))
+        !ask(message_box_,
+             QStringLiteral("Stop the run and start the session over from its seed?")))
         return;
     stop();
     Q_EMIT replayRequested();

@@ -63,9 +63,22 @@ void ToolWindow::show_refusal(MessageBox& box, const QString& message)
 {
     QWidget* field = focusWidget();
     box.show(this, message);
-    // Some window managers hand the activation to the main window once the
-    // box has gone, where the user's next Enter would be a press. The user
-    // was here, retrying: come back, to the field they were in.
+    come_back(field);
+}
+
+bool ToolWindow::ask(MessageBox& box, const QString& question)
+{
+    QWidget* field = focusWidget();
+    const bool yes = box.ask(this, question);
+    come_back(field);
+    return yes;
+}
+
+// Some window managers hand the activation to the main window once a box has
+// gone, where the user's next Enter would be a press. The user was here:
+// come back, to the field they were in.
+void ToolWindow::come_back(QWidget* field)
+{
     raise();
     activateWindow();
     if (field)

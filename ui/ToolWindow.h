@@ -31,12 +31,17 @@ protected:
     // window), then takes the activation and the focus of the field the
     // user was in back.
     void show_refusal(MessageBox& box, const QString& message);
+    // Asks the user (a box over this window); true for Yes. The window
+    // takes the activation and the focus back as after a refusal.
+    bool ask(MessageBox& box, const QString& question);
 
     // Run when the window becomes visible, and when its close box is used.
     virtual void FormShow() = 0;
     virtual void Btn_CloseClick() = 0;
 
 private:
+    void come_back(QWidget* field);
+
     QAction* close_action_;
 };
 

@@ -248,7 +248,9 @@ private Q_SLOTS:
 
     // Replay in the middle of a run asks first: No leaves the run going and
     // the session as it was, Yes stops the run and starts the session over.
-    // With no run going there is nothing to lose, and it asks nothing.
+    // With no run going there is nothing to lose, and it asks nothing. The
+    // box may leave the main window active (some window managers do); the
+    // auto-run window takes the activation back, so Escape still stops.
     void replayAsksDuringARun()
     {
         ui::AutoRunWindow& window = open_by_key();
@@ -257,6 +259,8 @@ private Q_SLOTS:
         window.message_box().set_question_handler(
             [&](QWidget*, const QString&, const QString& question) {
                 questions << question;
+                form1().activateWindow();
+                [&] { QTRY_COMPARE(QApplication::activeWindow(), &form1()); }();
                 return yes;
             });
         const TEnchantState& state = form1().state();
@@ -268,6 +272,7 @@ private Q_SLOTS:
         QCOMPARE(questions, QStringList{QStringLiteral(
                                 "Stop the run and start the session over from its seed?")});
         QVERIFY(window.running());
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
         const std::uint64_t made = state.total_count;
         QVERIFY(made >= 3);
         QTRY_VERIFY(state.total_count > made);
