@@ -1,5 +1,5 @@
 # cmake -DCPACK=<cpack> -DCPACK_CONFIG=<build>/CPackConfig.cmake
-#       -DWORK_DIR=<scratch dir> -DPACKAGE=korvex -DVERSION=<x.y.z.w>
+#       -DWORK_DIR=<scratch dir> -DPACKAGE=korvex -DVERSION=<x.y, as the title shows it>
 #       -P check_deb.cmake
 #
 # Builds the Debian package from the build tree and holds it to what a user

@@ -59,7 +59,7 @@ if(KORVEX_BUILD_TESTS AND NOT KORVEX_SANITIZE)
       "-DCPACK_CONFIG=${PROJECT_BINARY_DIR}/CPackConfig.cmake"
       "-DWORK_DIR=${PROJECT_BINARY_DIR}/deb-check"
       "-DPACKAGE=korvex"
-      "-DVERSION=${PROJECT_VERSION}"
+      "-DVERSION=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}"
       -P "${CMAKE_CURRENT_LIST_DIR}/check_deb.cmake")
   set_tests_properties(packaging.deb PROPERTIES
     LABELS deb

@@ -2,6 +2,7 @@
 
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
+#include "ui/ListKeys.h"
 #include "ui/Look.h"
 #include "ui/Pointers.h"
 #include "ui/Unit1.h"
@@ -85,6 +86,8 @@ QComboBox* choice(QWidget* parent, const char* name, const QStringList& items,
     box->setObjectName(QString::fromLatin1(name));
     box->addItems(items);
     box->setGeometry(geometry);
+    // Enter in the open list picks, and must not start the run as well.
+    keep_keys_in_list(*box);
     return box;
 }
 
@@ -145,19 +148,10 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
     speed_->setAccessibleDescription(QStringLiteral("Speed"));
     per_second_->setAccessibleName(QStringLiteral("Presses a second"));
     progress_->setAccessibleName(QStringLiteral("Auto-run progress"));
-    replay_button_->setAccessibleDescription(
-        QStringLiteral("Start the session over from its seed: the log, the counters and the "
-                       "level from the start, the settings as they are"));
 
     connect(start_button_, &QToolButton::clicked, this, [this] { start(); });
     connect(stop_button_, &QToolButton::clicked, this, &AutoRunWindow::stop);
-    connect(replay_button_, &QToolButton::clicked, this, [this] {
-        stop();
-        Q_EMIT replayRequested();
-        progress_->setRange(0, 100);
-        progress_->setValue(0);
-        progress_text_->setText(QStringLiteral("The session started over from its seed"));
-    });
+    connect(replay_button_, &QToolButton::clicked, this, &AutoRunWindow::replay);
     // Closing ends a run too, as no Stop would be in sight.
     connect(close_button_, &QToolButton::clicked, this, [this] {
         stop();
@@ -171,7 +165,9 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
     // keys in its tool windows too, and bound here as well it would be
     // ambiguous and do nothing.
     bind_keys(*this, *start_button_, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    bind_keys(*this, *replay_button_, {QKeySequence(Qt::CTRL | Qt::Key_F5)});
+    bind_keys(*this, *replay_button_, {QKeySequence(Qt::CTRL | Qt::Key_F5)},
+              QStringLiteral("Start the session over from its seed: the log, the counters and "
+                             "the level from the start, the settings as they are"));
     // Escape stops a run, and closes the window when none is going.
     stop_button_->setToolTip(caption_with_key(stop_button_->text(), close_action()->shortcut()));
     close_button_->setToolTip(caption_with_key(close_button_->text(), close_action()->shortcut()));
@@ -207,6 +203,22 @@ void AutoRunWindow::Btn_CloseClick()
         stop();
     else
         hide();
+}
+
+void AutoRunWindow::replay()
+{
+    // A run the user set going would be thrown away with the session, and
+    // Ctrl+F5 is one key from F5: a run's work goes only when they say so.
+    // The run goes on meanwhile.
+    if (running() &&
+        !ask(message_box_,
+             QStringLiteral("Stop the run and start the session over from its seed?")))
+        return;
+    stop();
+    Q_EMIT replayRequested();
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_text_->setText(QStringLiteral("The session started over from its seed"));
 }
 
 void AutoRunWindow::goal_changed()

@@ -10,9 +10,10 @@
 // windows repaint and take input between batches; paced, each batch makes
 // the presses that fell due since the last one. Stop (or Escape) ends a run
 // between two batches. Replay asks the shell to start the session over from
-// its seed.
+// its seed, and asks the user first while a run is going.
 
 #include "engine/press/auto_run.h"
+#include "ui/MessageBox.h"
 #include "ui/ToolWindow.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,9 @@ public:
 
     bool running() const { return run_.has_value(); }
 
+    // Replay's question during a run goes through here, so a test can answer it.
+    MessageBox& message_box() { return message_box_; }
+
     // Starts a run with the choices shown; false, with the reason shown,
     // when the choices cannot be met.
     bool start();
@@ -63,8 +67,10 @@ private:
     void finish(const QString& how);
     void show_running(bool running);
     void goal_changed();
+    void replay();
 
     TForm1& form1_;
+    MessageBox message_box_;
     std::optional<TAutoRun> run_;
     std::uint64_t pace_ = 0;       // presses a second; 0 as fast as possible
     std::uint64_t next_batch_ = 0; // presses the next full-speed batch makes

@@ -14,7 +14,8 @@ QList<QKeySequence> standard_keys(QKeySequence::StandardKey key, const QKeySeque
     return keys;
 }
 
-QAction* bind_keys(QWidget& window, QAbstractButton& button, const QList<QKeySequence>& keys)
+QAction* bind_keys(QWidget& window, QAbstractButton& button, const QList<QKeySequence>& keys,
+                   const QString& description)
 {
     auto* action = new QAction(button.text(), &window);
     action->setObjectName(button.objectName() + QStringLiteral("Keys"));
@@ -23,8 +24,11 @@ QAction* bind_keys(QWidget& window, QAbstractButton& button, const QList<QKeySeq
     window.addAction(action);
     // Through click(), so a disabled button stays deaf to its keys too.
     QObject::connect(action, &QAction::triggered, &button, &QAbstractButton::click);
-    if (!keys.isEmpty())
+    if (!keys.isEmpty()) {
         button.setToolTip(caption_with_key(button.text(), keys.constFirst()));
+        if (!description.isEmpty())
+            button.setAccessibleDescription(caption_with_key(description, keys.constFirst()));
+    }
     return action;
 }
 

@@ -18,8 +18,12 @@ namespace korvex::ui {
 QList<QKeySequence> standard_keys(QKeySequence::StandardKey key, const QKeySequence& fallback);
 
 // Clicks `button` when one of `keys` is pressed anywhere in `window` while
-// it is active. The first key is the one the tooltip shows.
-QAction* bind_keys(QWidget& window, QAbstractButton& button, const QList<QKeySequence>& keys);
+// it is active. The first key is the one the tooltip shows. A screen reader
+// reads the tooltip as the button's description; a button whose caption
+// needs explaining gives `description` instead, which the reader then hears
+// with the same key after it, as the tooltip has it.
+QAction* bind_keys(QWidget& window, QAbstractButton& button, const QList<QKeySequence>& keys,
+                   const QString& description = {});
 
 // "Caption (Key)", the key in the platform's own notation.
 QString caption_with_key(const QString& caption, const QKeySequence& key);

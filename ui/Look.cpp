@@ -2,6 +2,7 @@
 
 #include "korvex/version.h"
 #include "ui/Accessible.h"
+#include "ui/DisplayBarAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -56,7 +57,6 @@ void apply_look()
         icon.addFile(QStringLiteral(":/korvex-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 
-    install_accessible_interfaces();
     apply_identity();
 }
 
@@ -64,7 +64,9 @@ void apply_identity()
 {
     // The title captions every message box.
     QApplication::setApplicationName(QStringLiteral("Korvex"));
-    QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+    // --version says what the title and the opening text say; the four-part
+    // number is the Windows version block's.
+    QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION_SHORT));
     // Wayland compositors and docks find the installed desktop entry, and
     // with it the icon and name, through this id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvex.Korvex"));
@@ -108,6 +110,8 @@ QLabel* fitted_label(QWidget* parent, const char* name, const QString& text, con
 
 QProgressBar* small_progress_bar(QWidget* parent, const char* name, const QRect& geometry)
 {
+    serve_accessible<QProgressBar>(
+        [](QProgressBar* bar) -> QAccessibleInterface* { return new DisplayBarAccessible(bar); });
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setRange(0, 100);
@@ -117,7 +121,7 @@ QProgressBar* small_progress_bar(QWidget* parent, const char* name, const QRect&
     // Without text, QProgressBar repaints only when a change moves the bar by
     // more than a style chunk's width, so a small bar would lag its value by
     // several steps on screen. Every change is shown.
-    // A screen reader reads the value in the description (see Accessible.h).
+    // A screen reader reads the value in the description (DisplayBarAccessible.h).
     QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar] {
         bar->update();
         QAccessibleEvent changed(bar, QAccessible::DescriptionChanged);

@@ -86,8 +86,6 @@ TForm3::TForm3(TEnchantState& state, QWidget* parent)
     ProgressBar2->setAccessibleName(QStringLiteral("Safe enchant preview"));
     ProgressBar2->setAccessibleDescription(
         QStringLiteral("The safe level as a share of the maximum level"));
-    Btn_OK->setAccessibleDescription(
-        QStringLiteral("Store the settings; this sets the counters and the record back to zero"));
 
     for (Field f : {Field::Edit1, Field::Edit2, Field::Edit3, Field::Edit4}) {
         QLineEdit* line = edit(f);
@@ -103,7 +101,9 @@ TForm3::TForm3(TEnchantState& state, QWidget* parent)
     connect(Btn_Close, &QToolButton::clicked, this, &TForm3::Btn_CloseClick);
 
     // Enter is OK from any field, as in a dialog.
-    ui::bind_keys(*this, *Btn_OK, {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    ui::bind_keys(
+        *this, *Btn_OK, {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)},
+        QStringLiteral("Store the settings; this sets the counters and the record back to zero"));
     Btn_Close->setToolTip(ui::caption_with_key(Btn_Close->text(), close_action()->shortcut()));
 }
 
@@ -125,6 +125,14 @@ void TForm3::FormShow()
     editor_.FormShow();
     show_editor();
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm3::settings_stored_elsewhere()
+{
+    if (!isVisible())
+        return; // the next opening fills the fields anyway
+    editor_.FormShow();
+    show_editor();
 }
 
 // Writes the editor's texts and previews into the widgets. Signals are held

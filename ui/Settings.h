@@ -30,6 +30,11 @@ public:
     // The refusal box goes through here, so a test can answer it.
     ui::MessageBox& message_box() { return message_box_; }
 
+    // Settings stored from elsewhere (the odds window's "Store B as
+    // settings") while this window is open: it shows them, so its OK never
+    // puts back what it showed before.
+    void settings_stored_elsewhere();
+
 Q_SIGNALS:
     // After OK has stored the settings.
     void settingsStored();

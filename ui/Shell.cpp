@@ -104,6 +104,7 @@ void AppShell::Action_ExportClimbsExecute(QWidget* parent)
 
 void AppShell::settings_stored()
 {
+    form3_->settings_stored_elsewhere();
     climbs_->settings_stored(form1_->state());
     session_->settings_stored(form1_->state());
     refresh_odds();

@@ -37,13 +37,13 @@ TForm2::TForm2(TEnchantState& state, QWidget* parent)
 
     // For screen readers; the buttons read their captions.
     RichEdit1->setAccessibleName(QStringLiteral("Status report"));
-    SpeedButton1->setAccessibleDescription(
-        QStringLiteral("Set the counters and the record back to zero; the item keeps its level"));
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
     connect(Btn_Close, &QToolButton::clicked, this, &TForm2::Btn_CloseClick);
 
-    ui::bind_keys(*this, *SpeedButton1, {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    ui::bind_keys(
+        *this, *SpeedButton1, {QKeySequence(Qt::CTRL | Qt::Key_R)},
+        QStringLiteral("Set the counters and the record back to zero; the item keeps its level"));
     Btn_Close->setToolTip(ui::caption_with_key(Btn_Close->text(), close_action()->shortcut()));
 }
 

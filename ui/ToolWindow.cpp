@@ -1,8 +1,10 @@
 #include "ui/ToolWindow.h"
 
+#include "ui/Accessible.h"
 #include "ui/Look.h"
 #include "ui/MessageBox.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -19,6 +21,10 @@ ToolWindow::ToolWindow(QWidget* parent, const char* name, const QString& caption
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       sizing_(sizing)
 {
+    // Qt names a window by its title already; only the role is missing.
+    serve_accessible<ToolWindow>([](ToolWindow* window) -> QAccessibleInterface* {
+        return new QAccessibleWidget(window, QAccessible::Dialog);
+    });
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     if (sizing == Sizing::Fixed)
@@ -99,9 +105,22 @@ void ToolWindow::show_refusal(MessageBox& box, const QString& message)
 {
     QWidget* field = focusWidget();
     box.show(this, message);
-    // Some window managers hand the activation to the main window once the
-    // box has gone, where the user's next Enter would be a press. The user
-    // was here, retrying: come back, to the field they were in.
+    come_back(field);
+}
+
+bool ToolWindow::ask(MessageBox& box, const QString& question)
+{
+    QWidget* field = focusWidget();
+    const bool yes = box.ask(this, question);
+    come_back(field);
+    return yes;
+}
+
+// Some window managers hand the activation to the main window once a box has
+// gone, where the user's next Enter would be a press. The user was here:
+// come back, to the field they were in.
+void ToolWindow::come_back(QWidget* field)
+{
     raise();
     activateWindow();
     if (field)

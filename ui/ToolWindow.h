@@ -40,6 +40,9 @@ protected:
     // window), then takes the activation and the focus of the field the
     // user was in back.
     void show_refusal(MessageBox& box, const QString& message);
+    // Asks the user (a box over this window); true for Yes. The window
+    // takes the activation and the focus back as after a refusal.
+    bool ask(MessageBox& box, const QString& question);
 
     // Run when the window becomes visible, and when its close box is used.
     virtual void FormShow() = 0;
@@ -47,6 +50,7 @@ protected:
 
 private:
     void fit_to_screen();
+    void come_back(QWidget* field);
 
     Sizing sizing_;
     QAction* close_action_;

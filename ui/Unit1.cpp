@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "ui/Accessible.h"
 #include "ui/Colors.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
@@ -11,6 +12,7 @@
 
 #include "korvex/version.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,6 +50,10 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       random_(random)
 {
+    // Qt names a window by its title already; only the role is missing.
+    ui::serve_accessible<TForm1>([](TForm1* window) -> QAccessibleInterface* {
+        return new QAccessibleWidget(window, QAccessible::Window);
+    });
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvex " KORVEX_VERSION_SHORT
                                   " \u2022 Enchant Simulator \u2022 by brannox"));
@@ -94,6 +100,9 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     connect(Btn_Settings, &QToolButton::clicked, this, &TForm1::settingsRequested);
     connect(Btn_Exit, &QToolButton::clicked, this, &TForm1::Btn_ExitClick);
 
+    // Enter and Space press Enchant through the log, which keeps the focus;
+    // the button only tells them.
+    Btn_Enchant->setToolTip(ui::caption_with_key(Btn_Enchant->text(), QKeySequence(Qt::Key_Enter)));
     // Keys for the buttons that Enter and Space do not reach.
     ui::bind_keys(*this, *Btn_Clear, {QKeySequence(Qt::CTRL | Qt::Key_L)});
     ui::bind_keys(*this, *Btn_Status, {QKeySequence(Qt::CTRL | Qt::Key_I)});

@@ -1,6 +1,8 @@
 #include "ui/UpDown.h"
 
 #include "engine/press/text.h"
+#include "ui/Accessible.h"
+#include "ui/UpDownAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -19,6 +21,8 @@ namespace korvex::ui {
 UpDown::UpDown(QWidget* parent, QLineEdit& buddy, int minimum, int maximum)
     : QWidget(parent), buddy_(&buddy), minimum_(minimum), maximum_(maximum), position_(minimum)
 {
+    serve_accessible<UpDown>(
+        [](UpDown* control) -> QAccessibleInterface* { return new UpDownAccessible(control); });
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setMouseTracking(true); // for the highlight of the arrow under the pointer

@@ -8,6 +8,7 @@
 #include "ui/Shell.h"
 #include "ui/log/LogView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,72 @@ private Q_SLOTS:
         form1().show();
         open_by_key();
         QVERIFY(session() == first);
+    }
+
+    // Keys pressed in an open list are the list's: Enter picks "Until the
+    // maximum" and starts no run, Escape closes the list and not the window.
+    void keysInAnOpenListStayThere()
+    {
+        ui::AutoRunWindow& window = open_by_key();
+        auto* goal = control<QComboBox>(window, "goal");
+        goal->showPopup();
+        QTRY_VERIFY(goal->view()->isVisible());
+        QTest::keyClick(goal->view(), Qt::Key_Up); // from "N presses"
+        QTest::keyClick(goal->view(), Qt::Key_Return);
+        QTRY_VERIFY(!goal->view()->isVisible());
+        QCOMPARE(goal->currentText(), QStringLiteral("Until the maximum"));
+        QVERIFY(!window.running());
+        QCOMPARE(form1().state().total_count, std::uint64_t{0});
+
+        goal->showPopup();
+        QTRY_VERIFY(goal->view()->isVisible());
+        QTest::keyClick(goal->view(), Qt::Key_Up);
+        QTest::keyClick(goal->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!goal->view()->isVisible());
+        QVERIFY(window.isVisible());
+        QCOMPARE(goal->currentText(), QStringLiteral("Until the maximum"));
+    }
+
+    // Replay in the middle of a run asks first: No leaves the run going and
+    // the session as it was, Yes stops the run and starts the session over.
+    // With no run going there is nothing to lose, and it asks nothing. The
+    // box may leave the main window active (some window managers do); the
+    // auto-run window takes the activation back, so Escape still stops.
+    void replayAsksDuringARun()
+    {
+        ui::AutoRunWindow& window = open_by_key();
+        QStringList questions;
+        bool yes = false;
+        window.message_box().set_question_handler(
+            [&](QWidget*, const QString&, const QString& question) {
+                questions << question;
+                form1().activateWindow();
+                [&] { QTRY_COMPARE(QApplication::activeWindow(), &form1()); }();
+                return yes;
+            });
+        const TEnchantState& state = form1().state();
+        form1().state().safe_enchant = form1().state().max_enchant = 1000; // no draws
+        start(window, 2, QStringLiteral("1000000"), 1, QStringLiteral("200"));
+        QTRY_VERIFY(state.total_count >= 3);
+
+        QTest::keyClick(&window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(questions, QStringList{QStringLiteral(
+                                "Stop the run and start the session over from its seed?")});
+        QVERIFY(window.running());
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        const std::uint64_t made = state.total_count;
+        QVERIFY(made >= 3);
+        QTRY_VERIFY(state.total_count > made);
+
+        yes = true;
+        QTest::keyClick(&window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(!window.running());
+        QCOMPARE(state.total_count, std::uint64_t{0});
+        QVERIFY(log()->plain_text().startsWith(QStringLiteral("Welcome")));
+
+        QTest::keyClick(&window, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(questions.size(), 2);
     }
 
     // The odds window's button opens the same window.

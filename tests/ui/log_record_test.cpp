@@ -9,6 +9,7 @@
 #include "ui/log/LogView.h"
 #include "ui/Odds.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
@@ -150,6 +151,35 @@ private Q_SLOTS:
         QTRY_VERIFY(bar()->isVisible());
         QCOMPARE(field()->text(), QStringLiteral("YOUR +2"));
         QVERIFY(log()->has_selection());
+    }
+
+    // Keys pressed in the open list of quick filters are the list's: Escape
+    // closes the list and leaves the bar open, Enter picks a filter and
+    // moves no match.
+    void keysInTheFilterListStayThere()
+    {
+        climb(1);
+        QTest::keyClick(log(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(bar()->isVisible());
+        auto* filter = form1().findChild<QComboBox*>(QStringLiteral("Combo_FindFilter"));
+        filter->showPopup();
+        QTRY_VERIFY(filter->view()->isVisible());
+        QTest::keyClick(filter->view(), Qt::Key_Down);
+        QTest::keyClick(filter->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!filter->view()->isVisible());
+        QVERIFY(bar()->isVisible());
+        QCOMPARE(filter->currentIndex(), 0);
+
+        filter->showPopup();
+        QTRY_VERIFY(filter->view()->isVisible());
+        QTest::keyClick(filter->view(), Qt::Key_Down);
+        QTest::keyClick(filter->view(), Qt::Key_Down);
+        QTest::keyClick(filter->view(), Qt::Key_Return);
+        QTRY_VERIFY(!filter->view()->isVisible());
+        QCOMPARE(filter->currentText(), QStringLiteral("failed at +N"));
+        QTest::keyClicks(field(), QStringLiteral("3"));
+        QCOMPARE(log()->selection_start().line, 3); // the first match, not the next
+        QVERIFY(bar()->isVisible());
     }
 
     // The quick filters select whole lines by what happened; the count

@@ -593,6 +593,33 @@ private Q_SLOTS:
             QCOMPARE(state.total_count, std::uint64_t{1});
         }
     }
+
+    // B stored while the settings window is open: that window shows what is
+    // stored now, and its OK keeps it rather than bringing back the old rate
+    // and safe level.
+    void settingsWindowShowsStoredB()
+    {
+        click(form1(), "Btn_Settings");
+        TForm3& form3 = shell->form3();
+        QVERIFY(QTest::qWaitForWindowExposed(&form3));
+        open_odds();
+        ui::OddsWindow& window = odds_window();
+        type(control<QLineEdit>(window, "bRate"), QStringLiteral("50"));
+        type(control<QLineEdit>(window, "bSafe"), QStringLiteral("5"));
+        activate_odds();
+        QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(int(form1().state().safe_enchant), 5);
+
+        QVERIFY(form3.isVisible());
+        QCOMPARE(control<QLineEdit>(form3, "Edit2")->text(), QStringLiteral("50"));
+        QCOMPARE(control<QLineEdit>(form3, "Edit3")->text(), QStringLiteral("5"));
+        QCOMPARE(control<QProgressBar>(form3, "ProgressBar1")->value(), 50);
+        QCOMPARE(control<QProgressBar>(form3, "ProgressBar2")->value(), 31); // 5 of 16
+        click(form3, "Btn_OK");
+        QTRY_VERIFY(!form3.isVisible());
+        QCOMPARE(int(form1().state().enchant_rate), 50);
+        QCOMPARE(int(form1().state().safe_enchant), 5);
+    }
 };
 
 } // namespace

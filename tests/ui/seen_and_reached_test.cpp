@@ -234,8 +234,9 @@ private Q_SLOTS:
         QCOMPARE(state.item_name == u"Staff of Ages", effect == Effect::Stored);
     }
 
-    // Every button names its key in its tooltip; none of them can take the
-    // focus or shows an underlined letter.
+    // Every button names its key in its tooltip, and a screen reader hears
+    // the key too, after the button's own description where it has one;
+    // none of the buttons can take the focus or shows an underlined letter.
     void buttonsShowTheirKeys()
     {
         const auto native = [](const QKeySequence& key) {
@@ -249,8 +250,11 @@ private Q_SLOTS:
             QWidget* window;
             const char* button;
             QString tooltip;
+            QString description = {}; // what a reader hears, when not the tooltip
         };
+        QWidget& auto_run = window(Window::AutoRun);
         const Case cases[] = {
+            {&form1(), "Btn_Enchant", QStringLiteral("Enchant (Enter)")},
             {&form1(), "Btn_Clear", QStringLiteral("Clear (Ctrl+L)")},
             {&form1(), "Btn_Status", QStringLiteral("Status (Ctrl+I)")},
             {&form1(), "Btn_Settings",
@@ -260,13 +264,26 @@ private Q_SLOTS:
             {&form1(), "Btn_Exit",
              QStringLiteral("Exit (%1)")
                  .arg(native(first(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q))))},
-            {&shell->form2(), "SpeedButton1", QStringLiteral("Reset (Ctrl+R)")},
+            {&shell->form2(), "SpeedButton1", QStringLiteral("Reset (Ctrl+R)"),
+             QStringLiteral("Set the counters and the record back to zero; the item keeps its "
+                            "level (Ctrl+R)")},
             {&shell->form2(), "Btn_Close", QStringLiteral("Close (Esc)")},
-            {&shell->form3(), "Btn_OK", QStringLiteral("OK (Enter)")},
+            {&shell->form3(), "Btn_OK", QStringLiteral("OK (Enter)"),
+             QStringLiteral("Store the settings; this sets the counters and the record back to "
+                            "zero (Enter)")},
             {&shell->form3(), "Btn_Close", QStringLiteral("Close (Esc)")},
+            {&auto_run, "replay", QStringLiteral("Replay (Ctrl+F5)"),
+             QStringLiteral("Start the session over from its seed: the log, the counters and "
+                            "the level from the start, the settings as they are (Ctrl+F5)")},
         };
-        for (const Case& c : cases)
-            QCOMPARE(control<QToolButton>(*c.window, c.button)->toolTip(), c.tooltip);
+        for (const Case& c : cases) {
+            auto* button = control<QToolButton>(*c.window, c.button);
+            QCOMPARE(button->toolTip(), c.tooltip);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(iface);
+            QCOMPARE(iface->text(QAccessible::Description),
+                     c.description.isEmpty() ? c.tooltip : c.description);
+        }
         for (QWidget* window : windows())
             for (QToolButton* button : window->findChildren<QToolButton*>()) {
                 QCOMPARE(button->focusPolicy(), Qt::NoFocus);

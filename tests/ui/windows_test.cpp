@@ -115,7 +115,8 @@ private Q_SLOTS:
         QCOMPARE(pointer.hotSpot(), QPoint(0, 0));
         QCOMPARE(log()->viewport()->cursor().pixmap().cacheKey(), pointer.pixmap().cacheKey());
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Korvex"));
-        QCOMPARE(QApplication::applicationVersion(), QStringLiteral(KORVEX_VERSION));
+        // --version prints this: the version the title shows, not another.
+        QCOMPARE(QApplication::applicationVersion(), form1().windowTitle().section(u' ', 1, 1));
         QVERIFY(!shell->form2().isVisible());
         QVERIFY(!shell->form3().isVisible());
     }

@@ -1,6 +1,7 @@
 #include "ui/log/FindBar.h"
 
 #include "engine/press/text.h"
+#include "ui/ListKeys.h"
 #include "ui/log/LogView.h"
 
 #include <QAction>
@@ -63,6 +64,8 @@ FindBar::FindBar(LogView& log, QWidget* parent)
     Combo_FindFilter->addItems({QStringLiteral("text"), QStringLiteral("reached +N"),
                                 QStringLiteral("failed at +N"), QStringLiteral("record")});
     Combo_FindFilter->setFocusPolicy(Qt::NoFocus);
+    // Escape in the open list closes the list, not the bar.
+    keep_keys_in_list(*Combo_FindFilter);
 
     Btn_FindMatchCase = bar_button(this, "Btn_FindMatchCase", QStringLiteral("Aa"),
                                    QStringLiteral("Match case"), QStringLiteral("Match case"));

@@ -1,5 +1,6 @@
 #include "ui/log/LogView.h"
 
+#include "ui/Accessible.h"
 #include "ui/log/LogText.h"
 #include "ui/log/LogViewAccessible.h"
 
@@ -30,6 +31,8 @@ constexpr std::int64_t to_line_end = std::numeric_limits<std::int64_t>::max();
 LogView::LogView(QWidget* parent)
     : QAbstractScrollArea(parent), layouts_(history_), selection_(history_), primary_(history_)
 {
+    serve_accessible<LogView>(
+        [](LogView* log) -> QAccessibleInterface* { return new LogViewAccessible(log); });
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
