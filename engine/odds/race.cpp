@@ -68,6 +68,12 @@ Choice choose(const TPlanOdds& a, const TPlanOdds& b)
     return {Regime::stairs_against_stairs};
 }
 
+// Of two answers to one race, the one that can be off by less.
+TRaceFigures closer(const TRaceFigures& x, const TRaceFigures& y)
+{
+    return y.error < x.error ? y : x;
+}
+
 } // namespace
 
 TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
@@ -83,7 +89,15 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
     case Regime::b_surely_first: return {{0, 1, 0}, choice.off};
     case Regime::geometric: return detail::race_geometric(a, b);
     case Regime::stairs_against_geometric: return detail::race_stairs_against_geometric(a, b);
-    case Regime::aligned_stairs: return detail::race_aligned_stairs(a, b);
+    case Regime::aligned_stairs: {
+        // Exact in closed form, but where the two plans' attempts drift
+        // thousands of stairs apart before either is likely to end: the
+        // poles answer those.
+        TRaceFigures aligned = detail::race_aligned_stairs(a, b);
+        if (aligned.error <= exact_enough)
+            return aligned;
+        return closer(aligned, detail::race_exact(a.plan(), b.plan()));
+    }
     case Regime::stairs_against_stairs: {
         // Staircases of different safe levels: the bump-by-bump count only
         // brackets them, where their generating functions' poles answer
@@ -92,8 +106,7 @@ TRaceFigures race_figures(const TPlanOdds& a, const TPlanOdds& b)
         TRaceFigures exact = detail::race_exact(a.plan(), b.plan());
         if (exact.error <= exact_enough)
             return exact;
-        TRaceFigures counted = detail::race_stairs_against_stairs(a, b);
-        return counted.error < exact.error ? counted : exact;
+        return closer(exact, detail::race_stairs_against_stairs(a, b));
     }
     }
     return {{nan, nan, nan}, nan};

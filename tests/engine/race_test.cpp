@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace korvex {
@@ -154,8 +155,10 @@ TEST(RaceStaircase, DifferentSafeLevelsExact)
         TRace want;
     };
     const Row rows[] = {
-        {plan(50, 1000, 1010), plan(50, 2001, 2011), {0.666650247436, 0.333348593812, 1.158751330731e-6}},
-        {plan(50, 1000, 1010), plan(50, 3002, 3012), {0.750082939339, 0.249916579147, 4.815139416006e-7}},
+        {plan(50, 1000, 1010), plan(50, 2001, 2011),
+         {0.666650247436, 0.333348593812, 1.158751330731e-6}},
+        {plan(50, 1000, 1010), plan(50, 3002, 3012),
+         {0.750082939339, 0.249916579147, 4.815139416006e-7}},
     };
     for (const Row& row : rows) {
         const TRaceFigures got = race_figures(TPlanOdds(row.a), TPlanOdds(row.b));
@@ -163,6 +166,19 @@ TEST(RaceStaircase, DifferentSafeLevelsExact)
         EXPECT_NEAR(got.race.a_first, row.want.a_first, 1e-11);
         EXPECT_NEAR(got.race.b_first, row.want.b_first, 1e-11);
         EXPECT_NEAR(got.race.same, row.want.same, 1e-11);
+    }
+}
+
+// Staircases of one safe level whose attempts drift far apart before either
+// is likely to end, where the closed form could only bound the race (off by
+// up to 1 for the first): exact too.
+TEST(RaceStaircase, OneSafeLevelDriftingApartExact)
+{
+    for (const auto& [a, b] : {std::pair{plan(1, 30, 33), plan(2, 30, 40)},
+                               std::pair{plan(1, 30, 40), plan(2, 30, 40)}}) {
+        const TRaceFigures got = race_figures(TPlanOdds(a), TPlanOdds(b));
+        EXPECT_LE(got.error, 1e-12);
+        EXPECT_NEAR(got.race.a_first + got.race.b_first + got.race.same, 1.0, 1e-12);
     }
 }
 
