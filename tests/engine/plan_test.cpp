@@ -5,6 +5,7 @@
 
 #include "engine/odds/odds.h"
 #include "level_reference.h"
+#include "plans.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ namespace korvex {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-TClimbPlan plan(int rate, int safe, int max, int target = 0, int start = 0)
-{
-    return {{static_cast<std::uint8_t>(rate), static_cast<std::uint16_t>(safe),
-             static_cast<std::uint16_t>(max)},
-            static_cast<std::uint16_t>(target),
-            static_cast<std::uint16_t>(start)};
-}
 
 struct Settings {
     int rate, safe, max;

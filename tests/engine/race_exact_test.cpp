@@ -3,6 +3,7 @@
 // small plans; against figures worked out another way for large ones.
 
 #include "engine/odds/detail/race_exact.h"
+#include "plans.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@
 
 namespace korvex {
 namespace {
-
-TClimbPlan plan(int rate, int safe, int max, int target = 0, int start = 0)
-{
-    return {{static_cast<std::uint8_t>(rate), static_cast<std::uint16_t>(safe),
-             static_cast<std::uint16_t>(max)},
-            static_cast<std::uint16_t>(target),
-            static_cast<std::uint16_t>(start)};
-}
 
 std::string name(const TClimbPlan& p)
 {

@@ -3,6 +3,7 @@
 // plans' chances press by press, each from a walk over the item's level.
 
 #include "engine/odds/odds.h"
+#include "plans.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@
 
 namespace korvex {
 namespace {
-
-TClimbPlan plan(int rate, int safe, int max, int target = 0, int start = 0)
-{
-    return {{static_cast<std::uint8_t>(rate), static_cast<std::uint16_t>(safe),
-             static_cast<std::uint16_t>(max)},
-            static_cast<std::uint16_t>(target),
-            static_cast<std::uint16_t>(start)};
-}
 
 // One plan's item, press by press: the chance of every level below the
 // target, and of having arrived on this press.
