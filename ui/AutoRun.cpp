@@ -164,7 +164,7 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
     // F5, which opens this window, is the main window's: Qt offers a window's
     // keys in its tool windows too, and bound here as well it would be
     // ambiguous and do nothing.
-    bind_keys(*this, *start_button_, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    bind_keys(*this, *start_button_, {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     bind_keys(*this, *replay_button_, {QKeySequence(Qt::CTRL | Qt::Key_F5)},
               QStringLiteral("Start the session over from its seed: the log, the counters and "
                              "the level from the start, the settings as they are"));

@@ -281,7 +281,11 @@ private Q_SLOTS:
                  QStringLiteral("Chance to reach +16 within K presses"));
         // Every button's tooltip names its key.
         QCOMPARE(control<QToolButton>(window, "storeB")->toolTip(),
-                 QStringLiteral("Store B as settings (Ctrl+Return)"));
+                 QStringLiteral("Store B as settings (Ctrl+Enter)"));
+        // A screen reader hears the key after the description, as the tooltip has it.
+        QVERIFY(control<QToolButton>(window, "storeB")
+                    ->accessibleDescription()
+                    .endsWith(QStringLiteral("back to zero (Ctrl+Enter)")));
         QCOMPARE(control<QToolButton>(window, "Btn_Close")->toolTip(),
                  QStringLiteral("Close (Esc)"));
     }
