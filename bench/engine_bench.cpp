@@ -1,11 +1,17 @@
 // Cost of one press per outcome, with a sink that throws the runs away, next
-// to the cost of building one message's text alone.
+// to the cost of building one message's text alone; and the main log's
+// history taking climbs at every range of levels: its cost and bytes a
+// press, and the longest any thousand presses took as it grew.
 //
 //   build/release/bench/korvex_engine_bench
+//   build/release/bench/korvex_engine_bench --benchmark_filter=History
 
 #include "engine/engine.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -126,7 +132,40 @@ void BM_BuildMessageOnly(benchmark::State& bench)
     }
 }
 
+// Climbs from +0 to 600 levels past the argument's safe level (capped at
+// 65535), each ending in a failure back to +0: at safe 65000 every climb
+// passes every multiple of 8192.
+void BM_HistoryClimbs(benchmark::State& bench)
+{
+    const std::uint32_t top =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(bench.range(0)) + 600, 65535);
+    const std::u16string item = u"Bow of Peril";
+    TLogHistory history;
+    std::uint32_t level = 0;
+    std::int64_t presses = 0;
+    std::chrono::nanoseconds longest{0};
+    constexpr int block = 1024;
+    for (auto _ : bench) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < block; ++i) {
+            const bool fails = level == top;
+            history.append_press({fails ? TPressLine::Kind::failure : TPressLine::Kind::success,
+                                  static_cast<std::uint16_t>(level)},
+                                 item);
+            level = fails ? 0 : level + 1;
+        }
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        presses += block;
+    }
+    bench.SetItemsProcessed(presses);
+    bench.counters["bytes_a_press"] =
+        static_cast<double>(history.stored_bytes()) / static_cast<double>(presses);
+    bench.counters["longest_1k_us"] = static_cast<double>(longest.count()) / 1e3;
+    bench.counters["lines"] = static_cast<double>(presses);
+}
+
 BENCHMARK(BM_BuildMessageOnly);
+BENCHMARK(BM_HistoryClimbs)->Arg(0)->Arg(8000)->Arg(65000)->Iterations(100'000);
 BENCHMARK(BM_PressSafe);
 BENCHMARK(BM_PressRiskySuccessWithRecord);
 BENCHMARK(BM_PressRiskySuccess);
