@@ -34,6 +34,8 @@ constexpr int paced_tick_ms = 15;
 // The progress line is rewritten a few times a second, slowly enough to read.
 constexpr qint64 text_every_ms = 200;
 
+QString never_there() { return QStringLiteral("The settings never get the item there"); }
+
 QString grouped(std::uint64_t value)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(qulonglong{value});
@@ -272,7 +274,7 @@ bool AutoRunWindow::start()
         return false;
     }
     if (!reachable(*plan, form1_.state())) {
-        progress_text_->setText(QStringLiteral("The settings never get the item there"));
+        progress_text_->setText(never_there());
         return false;
     }
     run_.emplace(*plan);
@@ -299,6 +301,12 @@ void AutoRunWindow::batch()
 {
     if (!running())
         return;
+    // Settings stored, Reset or Replay since the last batch may have put the
+    // goal out of reach, and the run would press on for ever.
+    if (!reachable(run_->plan(), form1_.state())) {
+        finish(never_there());
+        return;
+    }
     // A pace faster than the machine presses falls behind rather than
     // holding the windows still to catch up: a batch never takes much more
     // than a time slice.
