@@ -11,6 +11,13 @@ constexpr std::uint16_t low_mask = (1u << level_bits) - 1;
 constexpr std::uint16_t free_kind = 7; // no kind of press line: see free_at_
 static_assert(static_cast<int>(TPressLine::Kind::congratulation_at_full_rate) < free_kind);
 constexpr int high_bits_width = 16 - level_bits; // of a change in highs_, below its line
+constexpr std::uint64_t high_mask = (1u << high_bits_width) - 1;
+constexpr int block_bits = 12; // of a line number, within its block in block_highs_
+
+std::uint64_t press_width_key(std::uint32_t name, std::uint32_t kind, std::uint32_t level)
+{
+    return std::uint64_t{name} << 24 | kind << 16 | level;
+}
 
 } // namespace
 
@@ -55,6 +62,7 @@ void TLogHistory::clear_log()
     // Swapped out rather than cleared, so the memory goes back at once.
     lines_.clear();
     highs_.clear();
+    block_highs_.clear();
     high_ = 0;
     std::vector<FreeLine>().swap(free_at_);
     std::vector<std::vector<TLogRun>>().swap(free_lines_);
@@ -64,8 +72,15 @@ void TLogHistory::clear_log()
     ++clears_;
 }
 
+void TLogHistory::start_line()
+{
+    if ((lines_.size() & ((std::size_t{1} << block_bits) - 1)) == 0)
+        block_highs_.push_back(static_cast<std::uint32_t>(highs_.size()));
+}
+
 void TLogHistory::push_press(const TPressLine& line)
 {
+    start_line();
     const auto high = static_cast<std::uint16_t>(line.level >> level_bits);
     if (high != high_) {
         highs_.push_back(static_cast<std::uint64_t>(lines_.size()) << high_bits_width | high);
@@ -75,12 +90,18 @@ void TLogHistory::push_press(const TPressLine& line)
                                         (line.level & low_mask)));
 }
 
-std::uint16_t TLogHistory::high_bits(std::int64_t line) const
+std::size_t TLogHistory::highs_through(std::int64_t line) const
 {
-    // The last change at or before the line, found by halving: a log keeps a
-    // few changes per climb, so there are far fewer than lines.
+    // Found by halving among the changes of the line's block, a handful at
+    // most where climbs are thousands of presses long.
     std::size_t below = 0;
     std::size_t above = highs_.size();
+    if (const auto block = static_cast<std::size_t>(line >> block_bits);
+        line >= 0 && block < block_highs_.size()) {
+        below = block_highs_[block];
+        if (block + 1 < block_highs_.size())
+            above = block_highs_[block + 1];
+    }
     while (below < above) {
         const std::size_t middle = below + (above - below) / 2;
         if (static_cast<std::int64_t>(highs_[middle] >> high_bits_width) <= line)
@@ -88,9 +109,13 @@ std::uint16_t TLogHistory::high_bits(std::int64_t line) const
         else
             above = middle;
     }
-    return below == 0
-               ? 0
-               : static_cast<std::uint16_t>(highs_[below - 1] & ((1u << high_bits_width) - 1));
+    return below;
+}
+
+std::uint16_t TLogHistory::high_bits(std::int64_t line) const
+{
+    const std::size_t through = highs_through(line);
+    return through == 0 ? 0 : static_cast<std::uint16_t>(highs_[through - 1] & high_mask);
 }
 
 std::optional<TPressLine> TLogHistory::press_at(std::int64_t line) const
@@ -114,6 +139,7 @@ std::uint32_t TLogHistory::free_index(std::int64_t line) const
 
 void TLogHistory::finish_open_line()
 {
+    start_line();
     free_at_.push_back(
         {static_cast<std::int64_t>(lines_.size()), static_cast<std::uint32_t>(free_lines_.size())});
     lines_.push_back(static_cast<Entry>(free_kind << level_bits));
@@ -175,8 +201,42 @@ std::optional<std::uint64_t> TLogHistory::width_key(std::int64_t line) const
     const std::optional<TPressLine> press = press_at(line);
     if (!press)
         return std::nullopt;
-    return std::uint64_t{name_index(line)} << 24 | static_cast<std::uint32_t>(press->kind) << 16 |
-           press->level;
+    return press_width_key(name_index(line), static_cast<std::uint32_t>(press->kind), press->level);
+}
+
+void TLogHistory::width_keys(std::int64_t from, std::span<std::uint64_t> out) const
+{
+    if (out.empty())
+        return;
+    // The name and the high bits in force, and the next change of each,
+    // followed along instead of looked up for every line.
+    const auto finished = static_cast<std::int64_t>(lines_.size());
+    const std::int64_t first = std::clamp<std::int64_t>(from, 0, finished);
+    std::size_t next_name = static_cast<std::size_t>(
+        std::upper_bound(name_changes_.begin(), name_changes_.end(), first,
+                         [](std::int64_t l, const NameFrom& change) { return l < change.line; }) -
+        name_changes_.begin());
+    std::uint32_t name = next_name == 0 ? 0 : name_changes_[next_name - 1].name;
+    std::size_t next_high = highs_through(first);
+    std::uint32_t high =
+        next_high == 0 ? 0 : static_cast<std::uint32_t>(highs_[next_high - 1] & high_mask);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::int64_t line = from + static_cast<std::int64_t>(i);
+        if (line < 0 || line >= finished) {
+            out[i] = no_width_key;
+            continue;
+        }
+        while (next_name < name_changes_.size() && name_changes_[next_name].line <= line)
+            name = name_changes_[next_name++].name;
+        while (next_high < highs_.size() &&
+               static_cast<std::int64_t>(highs_[next_high] >> high_bits_width) <= line)
+            high = static_cast<std::uint32_t>(highs_[next_high++] & high_mask);
+        const Entry entry = lines_[static_cast<std::size_t>(line)];
+        const std::uint32_t kind = entry >> level_bits;
+        out[i] = kind == free_kind
+                     ? no_width_key
+                     : press_width_key(name, kind, high << level_bits | (entry & low_mask));
+    }
 }
 
 std::optional<TPressLine> TLogHistory::press_line(std::int64_t line) const
@@ -190,7 +250,8 @@ std::size_t TLogHistory::stored_bytes() const
 {
     std::size_t bytes =
         lines_.capacity() * sizeof(Entry) + highs_.capacity() * sizeof(std::uint64_t) +
-        free_at_.capacity() * sizeof(FreeLine) + name_changes_.capacity() * sizeof(NameFrom) +
+        block_highs_.capacity() * sizeof(std::uint32_t) + free_at_.capacity() * sizeof(FreeLine) +
+        name_changes_.capacity() * sizeof(NameFrom) +
         free_lines_.capacity() * sizeof(free_lines_[0]);
     for (const auto& runs : free_lines_)
         for (const TLogRun& run : runs)

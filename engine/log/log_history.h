@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ public:
     // Lines with the same key are drawn equally wide: a press line's kind,
     // level and item. Free-form lines have none.
     std::optional<std::uint64_t> width_key(std::int64_t line) const;
+    // The width keys of the lines from `from` on, one for each place of
+    // `out`, no_width_key where width_key has none: walked in a row, as a
+    // view does with every line a batch of presses appends, at a small part
+    // of the cost of asking line by line.
+    static constexpr std::uint64_t no_width_key = ~std::uint64_t{0};
+    void width_keys(std::int64_t from, std::span<std::uint64_t> out) const;
     // What the history takes in memory.
     std::size_t stored_bytes() const;
     // A finished press line's kind and level; nothing for free-form lines
@@ -62,9 +69,11 @@ private:
         std::uint32_t name; // ... name the item names_[name]
     };
 
+    void start_line();
     void push_press(const TPressLine& line);
     std::optional<TPressLine> press_at(std::int64_t line) const;
     std::uint32_t free_index(std::int64_t line) const;
+    std::size_t highs_through(std::int64_t line) const;
     std::uint16_t high_bits(std::int64_t line) const;
     void finish_open_line();
     std::uint32_t name_index(std::int64_t line) const;
@@ -73,6 +82,9 @@ private:
     // Press lines from line L on have the high bits H: L << 3 | H, each time
     // they change, in order; before the first, they are 0.
     TChunkedVector<std::uint64_t, 10> highs_;
+    // For each block of 4096 lines, how many of highs_ come before its first
+    // line: a line's high bits are looked for among its block's changes only.
+    TChunkedVector<std::uint32_t, 10> block_highs_;
     std::uint16_t high_ = 0;                       // the last press line's high bits
     std::vector<FreeLine> free_at_;                // where each free-form line stands
     std::vector<std::vector<TLogRun>> free_lines_; // free-form lines' runs

@@ -82,6 +82,18 @@ TEST_P(HistoryReadsBack, AsEveryRunSplitAtItsLineEnds)
     }
     EXPECT_TRUE(history.line_runs(-1).empty());
     EXPECT_TRUE(history.line_runs(history.line_count()).empty());
+
+    // Keys walked in a row are the keys asked for one by one, from any
+    // line, past either end too.
+    for (const std::int64_t from : {std::int64_t{-2}, std::int64_t{0}, history.line_count() / 2}) {
+        std::vector<std::uint64_t> keys(static_cast<std::size_t>(history.line_count() + 4 - from));
+        history.width_keys(from, keys);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::int64_t line = from + static_cast<std::int64_t>(i);
+            ASSERT_EQ(keys[i], history.width_key(line).value_or(TLogHistory::no_width_key))
+                << "line " << line << " from " << from;
+        }
+    }
 }
 
 const std::u16string bow = u"Bow of Peril";
