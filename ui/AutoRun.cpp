@@ -24,9 +24,10 @@ namespace korvex::ui {
 namespace {
 
 // The work a full-speed batch aims at: short enough that the windows paint
-// far above 30 frames a second between batches, long enough that a batch's
-// one refresh of the windows is small beside its presses.
-constexpr qint64 slice_ns = 8'000'000;
+// some 50 frames a second between batches and a key waits at most a slice,
+// long enough that a batch's one refresh of the windows (the odds window's
+// chart and figures above all) is small beside its presses.
+constexpr qint64 slice_ns = 16'000'000;
 constexpr std::uint64_t smallest_batch = 1'000;
 constexpr std::uint64_t largest_batch = 100'000'000;
 // A paced run looks for presses due at about the display's rate.
