@@ -173,4 +173,25 @@ std::size_t TLogHistory::stored_bytes() const
     return bytes;
 }
 
+TLogHistory::TCodes TLogHistory::line_codes(std::int64_t from, std::span<std::uint32_t> out) const
+{
+    const auto finished = static_cast<std::int64_t>(lines_.size());
+    if (from < 0 || from >= finished || out.empty())
+        return {};
+    std::int64_t end = std::min(finished, from + static_cast<std::int64_t>(out.size()));
+    const auto after =
+        std::upper_bound(name_changes_.begin(), name_changes_.end(), from,
+                         [](std::int64_t l, const NameFrom& change) { return l < change.line; });
+    if (after != name_changes_.end())
+        end = std::min(end, after->line);
+    // Lines before the first name are free-form: no press names no item.
+    const std::uint32_t item = after == name_changes_.begin() ? 0 : std::prev(after)->name;
+    std::uint32_t* code = out.data();
+    for (std::int64_t line = from; line < end; ++line) {
+        const std::uint32_t bits = bits_of(line);
+        *code++ = bits & free_bit ? free_form : bits;
+    }
+    return {static_cast<std::size_t>(end - from), item};
+}
+
 } // namespace korvex

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,22 @@ public:
     // How many times the history was cleared: line numbers and width keys
     // from before a clear mean other lines after it.
     std::uint64_t clears() const { return clears_; }
+
+    // Finished lines read in bulk, for a search that walks millions of them
+    // and must not write each one's runs: from `from` on, up to out.size()
+    // lines that all name one item, each as its press line's code (see
+    // press_code) or free_form. Fewer where the item's name changes or the
+    // finished lines end; none past them.
+    static constexpr std::uint32_t free_form = 0xFFFF'FFFFu;
+    static constexpr std::uint32_t press_code(const TPressLine& line)
+    {
+        return std::uint32_t{static_cast<std::uint8_t>(line.kind)} << 16 | line.level;
+    }
+    struct TCodes {
+        std::size_t lines = 0;
+        std::uint32_t item = 0; // the same for the same name until the next clear
+    };
+    TCodes line_codes(std::int64_t from, std::span<std::uint32_t> out) const;
 
 private:
     // One line in two bytes: a press line's kind in the top three bits and
