@@ -134,7 +134,6 @@ std::uint16_t TLogSearch::line_count_of(std::uint32_t item, std::uint32_t code,
                                         std::int64_t line) const
 {
     const std::uint32_t kind = code >> 16;
-    const std::uint32_t level = code & 0xFFFF;
     if (code == TLogHistory::free_form || kind >= kinds) {
         search(line, count_spans_);
         return static_cast<std::uint16_t>(count_spans_.size());
@@ -142,8 +141,7 @@ std::uint16_t TLogSearch::line_count_of(std::uint32_t item, std::uint32_t code,
     if (learnt_.items.size() <= item)
         learnt_.items.resize(item + 1);
     std::vector<std::uint16_t>& counts = learnt_.items[item][kind];
-    // Safe successes from +0 name no level at all: a kind of their own.
-    const std::uint32_t slot = !by_kind_ ? level : kind == 0 && level == 0 ? 0 : 1;
+    const std::uint32_t slot = slot_of(code);
     if (slot >= counts.size())
         counts.resize(slot + 1, unknown_line);
     if (counts[slot] == unknown_line) {
@@ -169,9 +167,25 @@ const std::vector<std::uint16_t>& TLogSearch::block_lines(std::int64_t b) const
                 at, std::span(codes_.data(), static_cast<std::size_t>(written - at)));
             if (got.lines == 0)
                 break;
+            if (learnt_.items.size() <= got.item)
+                learnt_.items.resize(got.item + 1);
+            const ItemCounts& item = learnt_.items[got.item];
             std::uint16_t* count = lines_.data() + (at - begin);
-            for (std::size_t i = 0; i < got.lines; ++i)
-                count[i] = line_count_of(got.item, codes_[i], at + static_cast<std::int64_t>(i));
+            // What is known is looked up here; the rest, a line of each
+            // kind and level, is read once by line_count_of.
+            for (std::size_t i = 0; i < got.lines; ++i) {
+                const std::uint32_t code = codes_[i];
+                const std::uint32_t kind = code >> 16;
+                if (kind < kinds) {
+                    const std::vector<std::uint16_t>& counts = item[kind];
+                    const std::uint32_t slot = slot_of(code);
+                    if (slot < counts.size() && counts[slot] != unknown_line) {
+                        count[i] = counts[slot];
+                        continue;
+                    }
+                }
+                count[i] = line_count_of(got.item, code, at + static_cast<std::int64_t>(i));
+            }
             at += static_cast<std::int64_t>(got.lines);
         }
         lines_block_ = b;

@@ -144,6 +144,13 @@ private:
     const std::vector<std::uint16_t>& block_lines(std::int64_t b) const;
     // A finished block's matches, once some walk has been through it.
     std::optional<std::uint32_t> known_block(std::int64_t b) const;
+    // Where a press line's matches are kept in its item's counts.
+    std::uint32_t slot_of(std::uint32_t code) const
+    {
+        const std::uint32_t level = code & 0xFFFF;
+        // Safe successes from +0 name no level at all: a kind of their own.
+        return !by_kind_ ? level : code == 0 ? 0 : 1;
+    }
     std::uint16_t line_count_of(std::uint32_t item, std::uint32_t code, std::int64_t line) const;
 
     const TLogHistory& history_;
