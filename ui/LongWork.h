@@ -52,6 +52,7 @@ public:
         // start(); may be empty.
         std::function<void(End)> finished;
         bool window = true; // false: no progress window, slow() only
+        bool escape = true; // false: Escape stays the owner's (it cancels the job itself)
     };
 
     // `owner` is the window the job works for: the progress window opens
