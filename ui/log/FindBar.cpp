@@ -16,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace korvex::ui {
 namespace {
 
@@ -139,6 +141,7 @@ void FindBar::close_bar()
         return;
     work_->cancel();
     seek_.reset();
+    Label_FindCount->setMinimumWidth(0);
     log_.set_find(nullptr);
     hide();
     Q_EMIT closed();
@@ -194,6 +197,7 @@ void FindBar::query_changed()
             query.kind = TLogQuery::Kind::reached;
     }
     search_.set_query(std::move(query));
+    Label_FindCount->setMinimumWidth(0); // room for this query's count only
     // Typing goes on from where the current match starts, so the match
     // grows in place rather than jumping to the next.
     go(true, true);
@@ -353,6 +357,11 @@ void FindBar::show_count()
 {
     const QString text = count_text();
     Label_FindCount->setText(text);
+    // The count widens as it grows ("… so far…", more figures): the bar
+    // makes room for it and keeps it while the query stands, rather than
+    // moving the field at every new figure and back at the end.
+    Label_FindCount->setMinimumWidth(
+        std::max(Label_FindCount->minimumWidth(), Label_FindCount->sizeHint().width()));
     // A screen reader reads the label by its name: the count itself, said
     // to be one where it is only figures.
     const QString spoken = text.isEmpty()           ? QStringLiteral("Matches")
