@@ -5,6 +5,7 @@
 
 #include "support/rendering.h"
 #include "support/shell_flow.h"
+#include "ui/AutoRun.h"
 #include "ui/Odds.h"
 #include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
@@ -410,6 +411,23 @@ private Q_SLOTS:
         QTest::keyClick(field(), Qt::Key_Escape);
         QVERIFY(!bar()->isVisible());
         QVERIFY(!counting());
+    }
+
+    // Escape in the auto-run window is that window's own while the bar
+    // shows: it closes the auto-run window and leaves the bar open.
+    void escapeInAToolWindowIsItsOwn()
+    {
+        climb(1);
+        open_find();
+        QTest::keyClicks(field(), QStringLiteral("Bow"));
+        QTest::keyClick(field(), Qt::Key_F5);
+        QWidget* run = shell->auto_run_window();
+        QTRY_VERIFY(run && run->isVisible());
+        run->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), run);
+        QTest::keyClick(run, Qt::Key_Escape);
+        QVERIFY(!run->isVisible());
+        QVERIFY(bar()->isVisible());
     }
 
     void saveAndReload_data()
