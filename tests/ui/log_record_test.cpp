@@ -5,10 +5,10 @@
 
 #include "support/rendering.h"
 #include "support/shell_flow.h"
-#include "ui/AutoRun.h"
-#include "ui/Odds.h"
 #include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
+#include "ui/Odds.h"
+#include "ui/AutoRun.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
