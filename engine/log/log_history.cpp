@@ -149,6 +149,32 @@ std::optional<std::uint64_t> TLogHistory::width_key(std::int64_t line) const
     return std::uint64_t{name_index(line)} << 24 | bits;
 }
 
+void TLogHistory::width_keys(std::int64_t from, std::span<std::uint64_t> out) const
+{
+    if (out.empty())
+        return;
+    // The name in force, and its next change, followed along instead of
+    // looked up for every line.
+    const auto finished = static_cast<std::int64_t>(lines_.size());
+    const std::int64_t first = std::clamp<std::int64_t>(from, 0, finished);
+    std::size_t next_name = static_cast<std::size_t>(
+        std::upper_bound(name_changes_.begin(), name_changes_.end(), first,
+                         [](std::int64_t l, const NameFrom& change) { return l < change.line; }) -
+        name_changes_.begin());
+    std::uint32_t name = next_name == 0 ? 0 : name_changes_[next_name - 1].name;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::int64_t line = from + static_cast<std::int64_t>(i);
+        if (line < 0 || line >= finished) {
+            out[i] = no_width_key;
+            continue;
+        }
+        while (next_name < name_changes_.size() && name_changes_[next_name].line <= line)
+            name = name_changes_[next_name++].name;
+        const std::uint32_t bits = bits_of(line);
+        out[i] = bits & free_bit ? no_width_key : std::uint64_t{name} << 24 | bits;
+    }
+}
+
 std::optional<TPressLine> TLogHistory::press_line(std::int64_t line) const
 {
     if (line < 0 || line >= static_cast<std::int64_t>(lines_.size()))
@@ -171,27 +197,6 @@ std::size_t TLogHistory::stored_bytes() const
     for (const std::u16string& name : names_)
         bytes += sizeof(name) + name.capacity() * sizeof(char16_t);
     return bytes;
-}
-
-TLogHistory::TCodes TLogHistory::line_codes(std::int64_t from, std::span<std::uint32_t> out) const
-{
-    const auto finished = static_cast<std::int64_t>(lines_.size());
-    if (from < 0 || from >= finished || out.empty())
-        return {};
-    std::int64_t end = std::min(finished, from + static_cast<std::int64_t>(out.size()));
-    const auto after =
-        std::upper_bound(name_changes_.begin(), name_changes_.end(), from,
-                         [](std::int64_t l, const NameFrom& change) { return l < change.line; });
-    if (after != name_changes_.end())
-        end = std::min(end, after->line);
-    // Lines before the first name are free-form: no press names no item.
-    const std::uint32_t item = after == name_changes_.begin() ? 0 : std::prev(after)->name;
-    std::uint32_t* code = out.data();
-    for (std::int64_t line = from; line < end; ++line) {
-        const std::uint32_t bits = bits_of(line);
-        *code++ = bits & free_bit ? free_form : bits;
-    }
-    return {static_cast<std::size_t>(end - from), item};
 }
 
 } // namespace korvex

@@ -38,6 +38,12 @@ public:
     // Lines with the same key are drawn equally wide: a press line's kind,
     // level and item. Free-form lines have none.
     std::optional<std::uint64_t> width_key(std::int64_t line) const;
+    // The width keys of the lines from `from` on, one for each place of
+    // `out`, no_width_key where width_key has none: walked in a row, as a
+    // view does with every line a batch of presses appends, at a small part
+    // of the cost of asking line by line.
+    static constexpr std::uint64_t no_width_key = ~std::uint64_t{0};
+    void width_keys(std::int64_t from, std::span<std::uint64_t> out) const;
     // What the history takes in memory.
     std::size_t stored_bytes() const;
     // A finished press line's kind and level; nothing for free-form lines
@@ -46,22 +52,6 @@ public:
     // How many times the history was cleared: line numbers and width keys
     // from before a clear mean other lines after it.
     std::uint64_t clears() const { return clears_; }
-
-    // Finished lines read in bulk, for a search that walks millions of them
-    // and must not write each one's runs: from `from` on, up to out.size()
-    // lines that all name one item, each as its press line's code (see
-    // press_code) or free_form. Fewer where the item's name changes or the
-    // finished lines end; none past them.
-    static constexpr std::uint32_t free_form = 0xFFFF'FFFFu;
-    static constexpr std::uint32_t press_code(const TPressLine& line)
-    {
-        return std::uint32_t{static_cast<std::uint8_t>(line.kind)} << 16 | line.level;
-    }
-    struct TCodes {
-        std::size_t lines = 0;
-        std::uint32_t item = 0; // the same for the same name until the next clear
-    };
-    TCodes line_codes(std::int64_t from, std::span<std::uint32_t> out) const;
 
 private:
     // One line in two bytes: a press line's kind in the top three bits and

@@ -130,14 +130,15 @@ std::int64_t TLogSearch::count_in(std::int64_t line) const
     return static_cast<std::int64_t>(spans_of(line).size());
 }
 
-std::uint16_t TLogSearch::line_count_of(std::uint32_t item, std::uint32_t code,
-                                        std::int64_t line) const
+std::uint16_t TLogSearch::line_count_of(std::uint64_t key, std::int64_t line) const
 {
+    const auto code = static_cast<std::uint32_t>(key & 0xFF'FFFF);
     const std::uint32_t kind = code >> 16;
-    if (code == TLogHistory::free_form || kind >= kinds) {
+    if (key == TLogHistory::no_width_key || kind >= kinds) {
         search(line, count_spans_);
         return static_cast<std::uint16_t>(count_spans_.size());
     }
+    const auto item = static_cast<std::size_t>(key >> 24);
     if (learnt_.items.size() <= item)
         learnt_.items.resize(item + 1);
     std::vector<std::uint16_t>& counts = learnt_.items[item][kind];
@@ -160,33 +161,25 @@ const std::vector<std::uint16_t>& TLogSearch::block_lines(std::int64_t b) const
     const std::int64_t end = std::min(begin + block, lines);
     if (lines_block_ != b || lines_end_ != end) {
         lines_.resize(static_cast<std::size_t>(std::max<std::int64_t>(end - begin, 0)));
-        codes_.resize(static_cast<std::size_t>(block));
         const std::int64_t written = std::min(end, finished);
-        for (std::int64_t at = begin; at < written;) {
-            const TLogHistory::TCodes got = history_.line_codes(
-                at, std::span(codes_.data(), static_cast<std::size_t>(written - at)));
-            if (got.lines == 0)
-                break;
-            if (learnt_.items.size() <= got.item)
-                learnt_.items.resize(got.item + 1);
-            const ItemCounts& item = learnt_.items[got.item];
-            std::uint16_t* count = lines_.data() + (at - begin);
-            // What is known is looked up here; the rest, a line of each
-            // kind and level, is read once by line_count_of.
-            for (std::size_t i = 0; i < got.lines; ++i) {
-                const std::uint32_t code = codes_[i];
-                const std::uint32_t kind = code >> 16;
-                if (kind < kinds) {
-                    const std::vector<std::uint16_t>& counts = item[kind];
-                    const std::uint32_t slot = slot_of(code);
-                    if (slot < counts.size() && counts[slot] != unknown_line) {
-                        count[i] = counts[slot];
-                        continue;
-                    }
+        keys_.resize(static_cast<std::size_t>(std::max<std::int64_t>(written - begin, 0)));
+        history_.width_keys(begin, keys_);
+        // What is known is looked up here; the rest, a line of each kind
+        // (and level), is read once by line_count_of.
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            const std::uint64_t key = keys_[i];
+            const auto item = static_cast<std::size_t>(key >> 24);
+            const auto code = static_cast<std::uint32_t>(key & 0xFF'FFFF);
+            const std::uint32_t kind = code >> 16;
+            if (key != TLogHistory::no_width_key && item < learnt_.items.size() && kind < kinds) {
+                const std::vector<std::uint16_t>& counts = learnt_.items[item][kind];
+                const std::uint32_t slot = slot_of(code);
+                if (slot < counts.size() && counts[slot] != unknown_line) {
+                    lines_[i] = counts[slot];
+                    continue;
                 }
-                count[i] = line_count_of(got.item, code, at + static_cast<std::int64_t>(i));
             }
-            at += static_cast<std::int64_t>(got.lines);
+            lines_[i] = line_count_of(key, begin + static_cast<std::int64_t>(i));
         }
         lines_block_ = b;
         lines_end_ = end;

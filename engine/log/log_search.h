@@ -5,7 +5,7 @@
 // looked up afterwards; a text without figures matches the same way at
 // every level, so one search answers for a whole kind of line. A hundred
 // million presses of a few dozen distinct lines are then a hundred million
-// table look-ups over the history's two-byte entries.
+// table look-ups, by the width keys the history walks in a row.
 //
 // Besides plain text (case-insensitive unless asked), the quick filters
 // select press lines by what happened: the press that brought the item to
@@ -151,7 +151,8 @@ private:
         // Safe successes from +0 name no level at all: a kind of their own.
         return !by_kind_ ? level : code == 0 ? 0 : 1;
     }
-    std::uint16_t line_count_of(std::uint32_t item, std::uint32_t code, std::int64_t line) const;
+    // A line's matches by its width key, read from the line the first time.
+    std::uint16_t line_count_of(std::uint64_t key, std::int64_t line) const;
 
     const TLogHistory& history_;
     TLogQuery query_;
@@ -166,7 +167,7 @@ private:
     mutable std::vector<Span> count_spans_; // of a line only counted
     mutable std::vector<TLogRun> runs_;     // storage reused for every line read
     mutable std::u16string text_;
-    mutable std::vector<std::uint32_t> codes_;
+    mutable std::vector<std::uint64_t> keys_;
     mutable std::vector<std::uint16_t> lines_;
     mutable std::int64_t lines_block_ = -1; // the block lines_ holds, written up to lines_end_
     mutable std::int64_t lines_end_ = 0;
