@@ -160,6 +160,10 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     // Escape closes the bar from anywhere in the window, only while it shows.
     QAction* close_find = window_action(*this, "Action_FindClose", QStringLiteral("Close Find"),
                                         {QKeySequence(Qt::Key_Escape)});
+    // Not in the tool windows, where Qt offers this window's keys too:
+    // their own Escape (auto-run's Stop) and this would be ambiguous there,
+    // and neither would act.
+    close_find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     close_find->setEnabled(false);
     connect(close_find, &QAction::triggered, find_bar_, &ui::FindBar::close_bar);
     connect(find_bar_, &ui::FindBar::closed, this, [this, close_find] {

@@ -1,12 +1,13 @@
-// Find over the compact history against the plainest search: every line's
-// text written out whole and searched with std::u16string_view::find, folded
-// by hand. Whatever the history keeps compactly, and whatever the key cache
-// remembers, must give the same matches, the same next and previous match
-// with wrap-around, and the same count and places.
+// Find over the compact history against the plainest search: the same
+// writes kept as runs by a plain sink, split into lines and searched with
+// std::u16string_view::find, folded by hand. Whatever the history keeps
+// compactly, and whatever the search remembers of kinds of lines and of
+// blocks walked before, must give the same matches, the same next and
+// previous match with wrap-around, walked whole or a few lines a step, and
+// the same count and places.
 
 #include "engine/log/log_search.h"
-
-#include <gtest/gtest.h>
+#include "fakes.h"
 
 #include <functional>
 
@@ -22,28 +23,49 @@ std::u16string lower(std::u16string text)
     return text;
 }
 
-std::vector<std::u16string> texts(const TLogHistory& history)
-{
-    std::vector<std::u16string> lines;
-    for (std::int64_t line = 0; line < history.line_count(); ++line) {
-        std::u16string text;
-        for (const TLogRun& run : history.line_runs(line))
-            text += run.text;
-        lines.push_back(text);
+// Writes every write into the history and into a plain sink beside it.
+struct TwoLogs {
+    TLogHistory history;
+    RecordingSink plain;
+
+    void press(Kind kind, std::uint16_t level, const std::u16string& item)
+    {
+        history.append_press({kind, level}, item);
+        plain.append_press({kind, level}, item);
     }
-    return lines;
-}
+    void text(const std::u16string& text)
+    {
+        history.append_run({text, colors::white, true});
+        plain.append_run({text, colors::white, true});
+    }
+    void clear()
+    {
+        history.clear_log();
+        plain.clear_log();
+    }
+    // The plain sink's text, line by line.
+    std::vector<std::u16string> lines() const
+    {
+        std::vector<std::u16string> lines(1);
+        for (const TLogRun& run : plain.runs)
+            split_lines(
+                run.text, [&](std::u16string_view piece) { lines.back() += piece; },
+                [&] { lines.emplace_back(); });
+        return lines;
+    }
+};
 
 // Every match of `needle` in every line, plainly.
-std::vector<TLogMatch> plain_search(const TLogHistory& history, std::u16string needle)
+std::vector<TLogMatch> plain_search(const TwoLogs& logs, std::u16string needle, bool match_case)
 {
     std::vector<TLogMatch> matches;
     if (needle.empty())
         return matches;
-    needle = lower(needle);
-    const auto lines = texts(history);
+    if (!match_case)
+        needle = lower(needle);
+    const auto lines = logs.lines();
     for (std::size_t line = 0; line < lines.size(); ++line) {
-        const std::u16string text = lower(lines[line]);
+        const std::u16string text = match_case ? lines[line] : lower(lines[line]);
         for (std::size_t at = text.find(needle); at != std::u16string::npos;
              at = text.find(needle, at + needle.size()))
             matches.push_back({static_cast<std::int64_t>(line), static_cast<std::int64_t>(at),
@@ -52,46 +74,107 @@ std::vector<TLogMatch> plain_search(const TLogHistory& history, std::u16string n
     return matches;
 }
 
-// Opening text, then presses from +0 with a rename halfway, a record, a
-// failure, a line past two bytes' level, and free text at the end.
-void session(TLogHistory& log)
+// A short session: opening text, then presses from +0 with a rename
+// halfway, a record, a failure, a line past two bytes' level, and free text
+// at the end. Lines: 0-4 safe +0..+4, 5 record from +5, 6 failure at +6,
+// 7-9 safe +0..+2 of the other item, 10 success from +3, 11 the
+// congratulation, 12 failure at +9000, 13-14 free text.
+void short_session(TwoLogs& logs)
 {
-    entrancemsg(log);
-    log.clear_log();
+    logs.history.append_run({u"Welcome\r\n", colors::aqua, true});
+    logs.clear();
     for (std::uint16_t level = 0; level < 5; ++level)
-        log.append_press({Kind::safe_success, level}, u"Bow of Peril");
-    log.append_press({Kind::record, 5}, u"Bow of Peril");
-    log.append_press({Kind::failure, 6}, u"Bow of Peril");
+        logs.press(Kind::safe_success, level, u"Bow of Peril");
+    logs.press(Kind::record, 5, u"Bow of Peril");
+    logs.press(Kind::failure, 6, u"Bow of Peril");
     for (std::uint16_t level = 0; level < 3; ++level)
-        log.append_press({Kind::safe_success, level}, u"BOW of Ice");
-    log.append_press({Kind::success, 3}, u"BOW of Ice");
-    log.append_press({Kind::congratulation, 4}, u"BOW of Ice");
-    log.append_press({Kind::failure, 9000}, u"Bow of Peril");
-    log.append_run({u"The end: bow\r\nlast line", colors::white, true});
+        logs.press(Kind::safe_success, level, u"BOW of Ice");
+    logs.press(Kind::success, 3, u"BOW of Ice");
+    logs.press(Kind::congratulation, 4, u"BOW of Ice");
+    logs.press(Kind::failure, 9000, u"Bow of Peril");
+    logs.text(u"The end: bow\r\nlast line");
+}
+
+// Several blocks' worth of every kind of line at levels of one to five
+// figures, the item renamed in the middle of a block and back, free text
+// and a press after unfinished text among them, a name with figures only
+// near the end (long stretches with no match for it), and open text last.
+void long_session(TwoLogs& logs)
+{
+    entrancemsg(logs.plain);
+    entrancemsg(logs.history);
+    std::uint32_t draw = 12345;
+    const auto next = [&draw](std::uint32_t below) {
+        draw = draw * 1103515245u + 12345u;
+        return (draw >> 16) % below;
+    };
+    const std::uint16_t levels[] = {0, 1, 2, 9, 10, 12, 99, 100, 812, 8189, 8190, 8195, 65535};
+    std::u16string item = u"Bow of Peril";
+    for (int press = 0; press < 14'000; ++press) {
+        if (press == 5'000)
+            item = u"BOW of Ice";
+        if (press == 6'200)
+            logs.text(u"note: bow +12\r\n");
+        if (press == 7'000)
+            logs.text(u"unfinished ");
+        if (press == 9'000)
+            item = u"Bow of Peril";
+        if (press == 13'900)
+            item = u"Axe 12";
+        const auto kind = static_cast<Kind>(next(6));
+        const std::uint16_t level =
+            next(4) == 0 ? levels[next(std::size(levels))] : static_cast<std::uint16_t>(next(17));
+        logs.press(kind, level, item);
+    }
+    logs.text(u"last line");
 }
 
 struct Pattern {
     const char* name;
     std::u16string needle;
-    bool clear_first = false; // search a history cleared and written again
+    bool match_case = false;
 };
 
 class FindAgainstPlainSearch : public testing::TestWithParam<Pattern> {};
 
 TEST_P(FindAgainstPlainSearch, SameMatchesNextPreviousAndCount)
 {
-    TLogHistory history;
-    session(history);
+    TwoLogs logs;
+    long_session(logs);
+    const TLogHistory& history = logs.history;
     TLogSearch search(history);
-    search.set_query({TLogQuery::Kind::text, GetParam().needle});
-    if (GetParam().clear_first) {
-        while (search.count_more(3)) {
+    search.set_query({TLogQuery::Kind::text, GetParam().needle, 0, GetParam().match_case});
+    const std::vector<TLogMatch> expected =
+        plain_search(logs, GetParam().needle, GetParam().match_case);
+    ASSERT_EQ(history.line_count(), static_cast<std::int64_t>(logs.lines().size()));
+
+    // Next and previous before anything is counted, walked a few lines a
+    // step as a window does between events: round from the top and back,
+    // wrapping at both ends.
+    const auto walk = [&](std::int64_t line, std::int64_t column, bool forward) {
+        TLogSeek seek = search.seek(line, column, forward);
+        while (!seek.done)
+            search.seek_more(seek, 1000);
+        return seek.match;
+    };
+    if (expected.empty()) {
+        EXPECT_FALSE(walk(0, -1, true));
+        EXPECT_FALSE(walk(5000, 0, false));
+    } else {
+        const std::size_t n = expected.size();
+        std::optional<TLogMatch> at = walk(0, -1, true);
+        for (std::size_t i = 0; i <= n && at; ++i) {
+            ASSERT_EQ(*at, expected[i % n]) << i;
+            at = walk(at->line, at->column, true);
         }
-        history.clear_log(); // the search notices by itself
-        session(history);
-        history.append_press({Kind::safe_success, 0}, u"Axe");
+        ASSERT_TRUE(at);
+        at = walk(0, 0, false);
+        for (std::size_t i = 0; i <= std::min<std::size_t>(n, 3); ++i) {
+            ASSERT_TRUE(at);
+            EXPECT_EQ(*at, expected[(n * 2 - 1 - i) % n]) << i;
+            at = walk(at->line, at->column, false);
+        }
     }
-    const std::vector<TLogMatch> expected = plain_search(history, GetParam().needle);
 
     std::vector<TLogMatch> found, in_line;
     for (std::int64_t line = 0; line < history.line_count(); ++line) {
@@ -100,60 +183,97 @@ TEST_P(FindAgainstPlainSearch, SameMatchesNextPreviousAndCount)
     }
     ASSERT_EQ(found, expected);
 
-    // Counted a few lines a step, as the window does between events.
-    while (search.count_more(4)) {
+    // Counted a slice at a time; every block is known afterwards.
+    while (search.count_more(5000)) {
     }
     EXPECT_TRUE(search.counted_all());
     EXPECT_EQ(search.counted(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
+    for (std::size_t i = 0; i < expected.size(); i += 1 + expected.size() / 50)
         EXPECT_EQ(search.index_of(expected[i]), i);
+    if (!expected.empty()) {
+        EXPECT_EQ(search.index_of(expected.back()), expected.size() - 1);
+    }
 
-    if (expected.empty()) {
-        EXPECT_FALSE(search.next_after(0, -1));
-        EXPECT_FALSE(search.previous_before(0, 0));
-        return;
-    }
-    // From the top, round the whole history forwards and back, wrapping.
-    std::optional<TLogMatch> at = search.next_after(0, -1);
-    for (std::size_t i = 0; i <= expected.size(); ++i) {
+    // Backwards round the whole log, now over blocks known by the count.
+    if (!expected.empty()) {
+        const std::size_t n = expected.size();
+        std::optional<TLogMatch> at = search.previous_before(0, 0);
+        for (std::size_t i = 0; i <= n && at; ++i) {
+            ASSERT_EQ(*at, expected[(n * 2 - 1 - i) % n]) << i;
+            at = search.previous_before(at->line, at->column);
+        }
         ASSERT_TRUE(at);
-        EXPECT_EQ(*at, expected[i % expected.size()]);
-        at = search.next_after(at->line, at->column);
-    }
-    at = search.previous_before(0, 0);
-    for (std::size_t i = 0; i <= expected.size(); ++i) {
-        ASSERT_TRUE(at);
-        EXPECT_EQ(*at, expected[(expected.size() * 2 - 1 - i) % expected.size()]);
-        at = search.previous_before(at->line, at->column);
+        // From the middle of a line: the next match after the column only.
+        const TLogMatch& middle = expected[n / 2];
+        EXPECT_EQ(search.next_after(middle.line, middle.column - 1), middle);
+        EXPECT_EQ(search.previous_before(middle.line, middle.column + 1), middle);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FindAgainstPlainSearch,
-    testing::Values(Pattern{"FirstLineOnly", u"Your Bow of Peril has"},
-                    Pattern{"LastLineOnly", u"last L"}, Pattern{"FreeText", u"end: "},
-                    Pattern{"None", u"Sword"}, Pattern{"Empty", u""}, Pattern{"EveryLine", u"E"},
-                    Pattern{"PressLines", u"+"}, Pattern{"CaseFolded", u"bow of"},
-                    Pattern{"AcrossTheRename", u"of ice has"},
-                    Pattern{"AcrossRuns", u"enchanted \u2022 rec"},
-                    Pattern{"SeveralInOneLine", u"o"}, Pattern{"WideLevel", u"+9000 "},
-                    Pattern{"AfterClear", u"bow", true}, Pattern{"AfterClearNew", u"axe", true}),
+    testing::Values(
+        Pattern{"SafeFromZeroOnly", u"Your Bow of Peril has"}, // the line with no level
+        Pattern{"EveryPressLine", u"your +"}, Pattern{"CaseFolded", u"bow OF"},
+        Pattern{"MatchCase", u"BOW", true}, Pattern{"MatchCaseNone", u"bow of ice", true},
+        Pattern{"LevelIntoName", u"+12 bow"}, Pattern{"FiguresIntoName", u"2 Bow"},
+        Pattern{"FiguresInTheName", u"axe 1"}, Pattern{"NameWithFiguresAlone", u"Axe"},
+        Pattern{"WideLevel", u"+8195 "}, Pattern{"FiguresInsideLevels", u"81"},
+        Pattern{"FullRate", u"(at 100%?"}, Pattern{"AcrossRuns", u"enchanted \u2022 rec"},
+        Pattern{"KindAndLevel", u"failed! your +1"}, Pattern{"SeveralInOneLine", u"e"},
+        Pattern{"FreeText", u"note: "}, Pattern{"AfterUnfinishedText", u"unfinished The"},
+        Pattern{"OpenLine", u"last l"}, Pattern{"OpeningText", u"welcome"},
+        Pattern{"None", u"Sword"}, Pattern{"Empty", u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FindCase, MatchCaseAndFolding)
+TEST(FindCase, Folding)
 {
-    TLogHistory history;
-    session(history);
-    TLogSearch search(history);
-    search.set_query({TLogQuery::Kind::text, u"BOW", 0, true});
-    while (search.count_more(100)) {
-    }
-    EXPECT_EQ(search.counted(), 5u); // "BOW of Ice" in five lines
     EXPECT_EQ(fold_case(u'\u00C9'), u'\u00E9');
     EXPECT_EQ(fold_case(u'\u00D7'), u'\u00D7');
     EXPECT_EQ(fold_case(u'\u0416'), u'\u0436');
     EXPECT_EQ(fold_case(u'\u0401'), u'\u0451');
     EXPECT_EQ(fold_case(u'\u03A3'), u'\u03C3');
+}
+
+std::uint64_t count_all(TLogSearch& search)
+{
+    while (search.count_more(1 << 20)) {
+    }
+    return search.counted();
+}
+
+// Asked again, a query comes back counted, with nothing walked; lines
+// written since are counted on from there, and a clear forgets it all.
+TEST(FindRepeated, AnswersAtOnceAndFollowsTheLog)
+{
+    TwoLogs logs;
+    long_session(logs);
+    TLogSearch search(logs.history);
+    const TLogQuery axe{TLogQuery::Kind::text, u"axe"};
+    const TLogQuery bow{TLogQuery::Kind::text, u"bow"};
+    search.set_query(axe);
+    EXPECT_EQ(count_all(search), plain_search(logs, u"axe", false).size());
+    search.set_query(bow);
+    search.count_more(4096); // one block of three
+    EXPECT_FALSE(search.counted_all());
+    search.set_query(axe);
+    EXPECT_TRUE(search.counted_all());
+    EXPECT_EQ(search.counted(), plain_search(logs, u"axe", false).size());
+
+    for (int i = 0; i < 5000; ++i)
+        logs.press(Kind::failure, 7, u"Axe 12");
+    EXPECT_FALSE(search.counted_all());
+    EXPECT_EQ(count_all(search), plain_search(logs, u"axe", false).size());
+    search.set_query(bow); // on from the block it had counted
+    EXPECT_EQ(count_all(search), plain_search(logs, u"bow", false).size());
+
+    logs.clear();
+    logs.press(Kind::success, 3, u"Bow of Peril");
+    search.set_query(axe);
+    EXPECT_EQ(count_all(search), 0u);
+    EXPECT_FALSE(search.next_after(0, -1));
+    search.set_query(bow);
+    EXPECT_EQ(count_all(search), 1u);
 }
 
 // A quick filter takes no text: kind and level are the whole query.
@@ -166,13 +286,11 @@ struct Filter {
 
 class QuickFilters : public testing::TestWithParam<Filter> {};
 
-// Lines of session(): 0-4 safe +0..+4, 5 record from +5, 6 failure at +6,
-// 7-9 safe +0..+2 of the other item, 10 success from +3, 11 the
-// congratulation, 12 failure at +9000, 13-14 free text.
 TEST_P(QuickFilters, MatchWholeLinesByWhatHappened)
 {
-    TLogHistory history;
-    session(history);
+    TwoLogs logs;
+    short_session(logs);
+    const TLogHistory& history = logs.history;
     TLogSearch search(history);
     TLogQuery query;
     query.kind = GetParam().kind;
@@ -189,6 +307,10 @@ TEST_P(QuickFilters, MatchWholeLinesByWhatHappened)
         }
     }
     EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(count_all(search), lines.size());
+    if (!lines.empty()) {
+        EXPECT_EQ(search.previous_before(0, 0)->line, lines.back());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,6 +324,41 @@ INSTANTIATE_TEST_SUITE_P(
                     Filter{"FailedAtNone", TLogQuery::Kind::failed_at, 0, {}},
                     Filter{"Record", TLogQuery::Kind::record, 0, {5}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Over several blocks the filters agree with the kinds and levels written.
+TEST(QuickFilters, OverManyBlocks)
+{
+    TwoLogs logs;
+    std::vector<std::int64_t> reached_13, failed_at_13, records;
+    for (int press = 0; press < 10'000; ++press) {
+        const auto kind = static_cast<Kind>(press * 7 % 6);
+        const auto level = static_cast<std::uint16_t>(press * 13 % 17);
+        const auto line = static_cast<std::int64_t>(press);
+        if ((kind == Kind::safe_success || kind == Kind::success || kind == Kind::record) &&
+            level == 12)
+            reached_13.push_back(line);
+        if (kind == Kind::failure && level == 13)
+            failed_at_13.push_back(line);
+        if (kind == Kind::record)
+            records.push_back(line);
+        logs.press(kind, level, u"Bow");
+    }
+    TLogSearch search(logs.history);
+    for (const auto& [kind, lines] : {std::pair{TLogQuery::Kind::reached, reached_13},
+                                      std::pair{TLogQuery::Kind::failed_at, failed_at_13},
+                                      std::pair{TLogQuery::Kind::record, records}}) {
+        TLogQuery query;
+        query.kind = kind;
+        query.level = 13;
+        search.set_query(query);
+        std::vector<std::int64_t> found;
+        for (auto at = search.next_after(0, -1); at && (found.empty() || at->line > found.back());
+             at = search.next_after(at->line, at->column))
+            found.push_back(at->line);
+        EXPECT_EQ(found, lines);
+        EXPECT_EQ(count_all(search), lines.size());
+    }
+}
 
 } // namespace
 } // namespace korvex

@@ -8,6 +8,7 @@
 #include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
 #include "ui/Odds.h"
+#include "ui/AutoRun.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -359,6 +360,74 @@ private Q_SLOTS:
         QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Matches: 1 of 3"));
         QTest::keyClicks(field(), QStringLiteral("x"));
         QTRY_COMPARE(reader->text(QAccessible::Name), QStringLiteral("No matches"));
+    }
+
+    // In two million lines the first match, half the log away, shows once
+    // the walk comes to it, and the count grows to the whole; a match near
+    // by shows within the key press with the count so far beside it; the
+    // same text asked again answers within the key press; Escape ends a
+    // walk with the bar.
+    void aLongLogIsFoundAsTheWalkComesToIt()
+    {
+        constexpr std::int64_t lines = 2'000'000;
+        const std::int64_t first = log()->line_count() - 1; // below the opening text
+        const std::int64_t sword_at = first + lines / 2;
+        log()->hold_updates();
+        for (std::int64_t line = 0; line < lines; ++line) {
+            const bool sword = line == lines / 2 || line == lines / 2 + 50'000;
+            log()->append_press({TPressLine::Kind::success, static_cast<std::uint16_t>(line % 9)},
+                                sword ? u"Sword of Dawn" : u"Bow of Peril");
+        }
+        log()->release_updates();
+        open_find();
+        const auto counting = [this] { return qobject_cast<ui::FindBar*>(bar())->counting(); };
+
+        QTest::keyClicks(field(), QStringLiteral("sword"));
+        // The view is at the bottom: from there round past the end, a million lines on.
+        QCOMPARE(count(), QStringLiteral("Counting\u2026"));
+        QVERIFY(!log()->has_selection());
+        QTRY_COMPARE(log()->selection_start().line, sword_at);
+        QCOMPARE(log()->selected_text(), QStringLiteral("Sword"));
+        QTRY_COMPARE(count(), QStringLiteral("1 of 2"));
+
+        QTest::keyClicks(field(), QStringLiteral("x"));
+        QVERIFY(counting());
+        QTest::keyClick(field(), Qt::Key_Backspace); // the same text again: all known
+        QCOMPARE(count(), QStringLiteral("1 of 2"));
+        QCOMPARE(log()->selection_start().line, sword_at);
+        QTest::keyClick(field(), Qt::Key_F3);
+        QCOMPARE(log()->selection_start().line, sword_at + 50'000);
+        QCOMPARE(count(), QStringLiteral("2 of 2"));
+
+        // Typed over, on from the match shown: the next line.
+        field()->selectAll();
+        QTest::keyClicks(field(), QStringLiteral("Peril"));
+        QCOMPARE(log()->selection_start().line, sword_at + 50'001);
+        QVERIFY2(count().endsWith(QStringLiteral(" so far\u2026")), qPrintable(count()));
+        QTRY_COMPARE(count(), QStringLiteral("1,050,000 of 1,999,998"));
+
+        QTest::keyClicks(field(), QStringLiteral(" x"));
+        QVERIFY(counting());
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(!bar()->isVisible());
+        QVERIFY(!counting());
+    }
+
+    // Escape in the auto-run window is that window's own while the bar
+    // shows: it closes the auto-run window and leaves the bar open.
+    void escapeInAToolWindowIsItsOwn()
+    {
+        climb(1);
+        open_find();
+        QTest::keyClicks(field(), QStringLiteral("Bow"));
+        QTest::keyClick(field(), Qt::Key_F5);
+        QWidget* run = shell->auto_run_window();
+        QTRY_VERIFY(run && run->isVisible());
+        run->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), run);
+        QTest::keyClick(run, Qt::Key_Escape);
+        QVERIFY(!run->isVisible());
+        QVERIFY(bar()->isVisible());
     }
 
     void saveAndReload_data()

@@ -2,6 +2,8 @@
 
 #include "engine/press/text.h"
 #include "ui/ListKeys.h"
+#include "ui/LongWork.h"
+#include "ui/LongWorkProgress.h" // LongWork's header needs its window whole
 #include "ui/log/LogView.h"
 
 #include <QAction>
@@ -14,12 +16,17 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace korvex::ui {
 namespace {
 
-// Lines counted between events: about 5 ms at a time on a slow machine.
-constexpr std::int64_t count_slice = 1 << 15;
-constexpr int count_budget_ms = 8;
+// Lines walked a step of the long work: a fraction of a millisecond on a
+// slow machine, so its slice between events ends on time. Lines in blocks
+// known to hold no match cost next to nothing.
+constexpr std::int64_t walk_lines = 1 << 16;
+// While the count grows it is shown this often, not at every step.
+constexpr int count_shown_ms = 100;
 
 QString grouped(std::uint64_t value)
 {
@@ -105,8 +112,7 @@ FindBar::FindBar(LogView& log, QWidget* parent)
     connect(Btn_FindClose, &QToolButton::clicked, this, &FindBar::close_bar);
     connect(&log_, &LogView::linesAppended, this, &FindBar::log_appended);
     connect(&log_, &LogView::cleared, this, &FindBar::log_cleared);
-    count_timer_.setInterval(0);
-    connect(&count_timer_, &QTimer::timeout, this, &FindBar::count_some);
+    work_ = new LongWork(this);
     hide();
 }
 
@@ -133,7 +139,9 @@ void FindBar::close_bar()
 {
     if (isHidden())
         return;
-    count_timer_.stop();
+    work_->cancel();
+    seek_.reset();
+    Label_FindCount->setMinimumWidth(0);
     log_.set_find(nullptr);
     hide();
     Q_EMIT closed();
@@ -189,10 +197,11 @@ void FindBar::query_changed()
             query.kind = TLogQuery::Kind::reached;
     }
     search_.set_query(std::move(query));
+    Label_FindCount->setMinimumWidth(0); // room for this query's count only
     // Typing goes on from where the current match starts, so the match
     // grows in place rather than jumping to the next.
     go(true, true);
-    count_timer_.start();
+    walk_on();
     log_.viewport()->update();
 }
 
@@ -212,55 +221,118 @@ void FindBar::find_previous()
 
 void FindBar::go(bool forward, bool from_origin)
 {
-    std::optional<TLogMatch> match;
     if (from_origin) {
-        const std::int64_t line = current_ ? current_->line : log_.first_visible_line();
-        const std::int64_t column = current_ ? current_->column - 1 : -1;
-        match = search_.next_after(line, column);
+        const std::int64_t line = selected_ ? selected_->line : log_.first_visible_line();
+        const std::int64_t column = selected_ ? selected_->column - 1 : -1;
+        current_.reset();
+        seek_ = search_.seek(line, column, true);
+    } else if (seek_) {
+        // Pressed again while the last press still looks: that one goes
+        // on, or turns round.
+        if (seek_->forward == forward)
+            return;
+        seek_ = search_.seek(seek_->line, seek_->column, forward);
     } else if (current_) {
-        match = forward ? search_.next_after(current_->line, current_->column)
-                        : search_.previous_before(current_->line, current_->column);
+        seek_ = search_.seek(current_->line, current_->column, forward);
     } else {
         const std::int64_t top = log_.first_visible_line();
-        match = forward ? search_.next_after(top, -1) : search_.previous_before(top, 0);
+        seek_ = search_.seek(top, forward ? -1 : 0, forward);
     }
-    // Nothing found: the match shown before is no longer one, so it is no
-    // longer selected either (a selection of the user's own stays).
-    if (!match && current_ && log_.has_selection() &&
-        log_.selection_start() == LogPosition{current_->line, current_->column} &&
-        log_.selection_end() == LogPosition{current_->line, current_->column + current_->length})
+    // A match near by shows within the key press; one further off as the
+    // walk comes to it.
+    search_.seek_more(*seek_, walk_lines);
+    if (seek_->done) {
+        const std::optional<TLogMatch> match = seek_->match;
+        seek_.reset();
+        land(match);
+    } else {
+        // The match shown is one of the text before: not left selected
+        // as if it were one of this.
+        if (from_origin)
+            unselect_shown();
+        show_count();
+        walk_on();
+    }
+}
+
+// The bar's own selection only: a selection of the user's own stays.
+void FindBar::unselect_shown()
+{
+    if (selected_ && log_.has_selection() &&
+        log_.selection_start() == LogPosition{selected_->line, selected_->column} &&
+        log_.selection_end() == LogPosition{selected_->line, selected_->column + selected_->length})
         log_.select(log_.selection_start(), log_.selection_start());
+}
+
+void FindBar::land(const std::optional<TLogMatch>& match)
+{
+    // Nothing found: the match shown before is no longer one, so it is no
+    // longer selected either.
+    if (!match)
+        unselect_shown();
     current_ = match;
+    selected_ = match;
     if (match)
         log_.show_match(*match);
     show_count();
 }
 
-void FindBar::count_some()
+// The walk goes on as long work while a match is looked for or lines are
+// left to count; new lines and Clear set it going again.
+void FindBar::walk_on()
 {
-    QElapsedTimer clock;
-    clock.start();
-    bool more = true;
-    while (more && clock.elapsed() < count_budget_ms)
-        more = search_.count_more(count_slice);
-    if (!more)
-        count_timer_.stop();
-    show_count();
+    if (work_->running() || isHidden())
+        return;
+    if (!seek_ && search_.counted_all()) {
+        show_count();
+        return;
+    }
+    LongWork::Job job;
+    job.title = QStringLiteral("Finding\u2026");
+    job.step = [this] { return walk_step() ? LongWork::Step::more : LongWork::Step::done; };
+    job.finished = [this](LongWork::End) { show_count(); };
+    // The bar shows how far it is and closes on Escape, which ends the walk.
+    job.window = false;
+    job.escape = false;
+    shown_.start();
+    work_->start(std::move(job));
 }
+
+bool FindBar::walk_step()
+{
+    if (seek_) {
+        search_.seek_more(*seek_, walk_lines);
+        if (seek_->done) {
+            const std::optional<TLogMatch> match = seek_->match;
+            seek_.reset();
+            land(match);
+            shown_.restart();
+        }
+    } else if (!search_.count_more(walk_lines)) {
+        return false;
+    }
+    if (shown_.elapsed() >= count_shown_ms) {
+        shown_.restart();
+        show_count();
+    }
+    return true;
+}
+
+bool FindBar::counting() const { return work_->running(); }
 
 void FindBar::log_appended()
 {
-    if (isVisible() && !search_.counted_all())
-        count_timer_.start();
+    if (isVisible())
+        walk_on();
 }
 
 void FindBar::log_cleared()
 {
     current_.reset();
-    if (isVisible()) {
-        count_timer_.start();
-        show_count();
-    }
+    selected_.reset();
+    seek_.reset();
+    if (isVisible())
+        walk_on();
 }
 
 QString FindBar::count_text() const
@@ -272,8 +344,8 @@ QString FindBar::count_text() const
         return query.kind == TLogQuery::Kind::text ? QString() : QStringLiteral("No matches");
     const bool done = search_.counted_all();
     if (search_.counted() == 0)
-        return done ? QStringLiteral("No matches") : QStringLiteral("Counting\u2026");
-    const QString more = done ? QString() : QStringLiteral("\u2026");
+        return done && !seek_ ? QStringLiteral("No matches") : QStringLiteral("Counting\u2026");
+    const QString more = done ? QString() : QStringLiteral(" so far\u2026");
     const std::optional<std::uint64_t> index =
         current_ ? search_.index_of(*current_) : std::nullopt;
     if (!index)
@@ -285,6 +357,11 @@ void FindBar::show_count()
 {
     const QString text = count_text();
     Label_FindCount->setText(text);
+    // The count widens as it grows ("… so far…", more figures): the bar
+    // makes room for it and keeps it while the query stands, rather than
+    // moving the field at every new figure and back at the end.
+    Label_FindCount->setMinimumWidth(
+        std::max(Label_FindCount->minimumWidth(), Label_FindCount->sizeHint().width()));
     // A screen reader reads the label by its name: the count itself, said
     // to be one where it is only figures.
     const QString spoken = text.isEmpty()           ? QStringLiteral("Matches")

@@ -2,15 +2,17 @@
 // The main log's find bar: a field, the quick filters, previous and next
 // (both wrap around), match case, the count of matches and a close button.
 // Every match in view is marked and the current one selected and scrolled
-// into view. The count runs a slice of lines at a time between events, so a
-// million lines never hold up the window; it follows new presses and Clear.
-// Escape closes the bar; whoever shows it gives the focus back.
+// into view. Finding and counting walk the log as long work, a slice at a
+// time between events, so a hundred million lines never hold up the
+// window: the first match shows as soon as it is found and the count grows
+// beside it ("17 of 1,204 so far…"); both follow new presses and Clear.
+// Escape closes the bar and stops the walk; whoever shows it gives the
+// focus back.
 
 #include "engine/log/log_search.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -25,6 +27,7 @@ class QValidator;
 namespace korvex::ui {
 
 class LogView;
+class LongWork;
 
 class FindBar final : public QWidget {
     Q_OBJECT
@@ -43,7 +46,8 @@ public:
     const TLogSearch& search() const { return search_; }
     std::optional<TLogMatch> current() const { return current_; }
     QString count_text() const;
-    bool counting() const { return count_timer_.isActive(); }
+    // Still finding or counting.
+    bool counting() const;
 
 Q_SIGNALS:
     void closed();
@@ -58,7 +62,10 @@ private:
     void filter_changed(int index);
     void query_changed();
     void go(bool forward, bool from_origin);
-    void count_some();
+    void land(const std::optional<TLogMatch>& match);
+    void unselect_shown();
+    void walk_on();
+    bool walk_step(); // true while more is left to walk
     void log_appended();
     void log_cleared();
     void show_count();
@@ -67,8 +74,11 @@ private:
     LogView& log_;
     QPointer<LogView> log_alive_; // the window may take the log first
     TLogSearch search_;
-    std::optional<TLogMatch> current_;
-    QTimer count_timer_;
+    std::optional<TLogMatch> current_;  // the current query's match shown
+    std::optional<TLogMatch> selected_; // what the bar selected last, for any query
+    std::optional<TLogSeek> seek_;      // the next or previous match, still being looked for
+    LongWork* work_;
+    QElapsedTimer shown_; // since the count was last shown, while it grows
     Field field_ = Field::words;
     QString words_;               // the field's text while a filter by level or the record shows
     QString level_;               // and its level while the text filter or the record shows
