@@ -146,11 +146,12 @@ struct Binomial {
     }
 };
 
-// ln P(X >= k) for k above the mean and below n, by the saddle point with
-// Daniels' continuity correction for a whole-number law: relative error
-// O(1/n) in the middle and far out alike, so below 1e-8 wherever it is
-// used. w^2 / 2 is the deviance of k, already free of cancellation.
-double log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double q)
+} // namespace
+
+// The saddle point with Daniels' continuity correction for a whole-number
+// law: relative error O(1/n) in the middle and far out alike. w^2 / 2 is the
+// deviance of k, already free of cancellation.
+double binomial_log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double q)
 {
     const double dn = static_cast<double>(n);
     const double dk = static_cast<double>(k);
@@ -161,8 +162,6 @@ double log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double 
     return log_tail_with_correction(w, 1 / u - 1 / w);
 }
 
-} // namespace
-
 double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p)
 {
     if (k > n)
@@ -172,6 +171,36 @@ double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p)
     if (p >= 1)
         return k == n ? 0 : minus_infinity;
     return Binomial{n, p, 1 - p}.log_pmf(k);
+}
+
+TUnlikelyOutcomes binomial_unlikely_outcomes(std::uint64_t n, std::uint64_t k, double p)
+{
+    const Binomial law{n, p, 1 - p};
+    const double dn = static_cast<double>(n);
+    const auto mode = std::min(n, static_cast<std::uint64_t>(std::floor((dn + 1) * p)));
+    const double limit = law.log_pmf(k) + 1e-7; // ln(1 + 1e-7), the tie allowance
+    TUnlikelyOutcomes ends{false, 0, n + 1};
+    if (law.log_pmf(mode) <= limit) {
+        ends.every = true;
+        return ends;
+    }
+    // The chance rises to the mode and falls after it, so each end is a
+    // bisection.
+    for (std::uint64_t a = 0, b = mode; a < b;) {
+        const std::uint64_t mid = a + (b - a) / 2;
+        if (law.log_pmf(mid) <= limit)
+            a = ends.low_end = mid + 1;
+        else
+            b = mid;
+    }
+    for (std::uint64_t a = mode + 1, b = n + 1; a < b;) {
+        const std::uint64_t mid = a + (b - a) / 2;
+        if (law.log_pmf(mid) <= limit)
+            b = ends.high = mid;
+        else
+            a = mid + 1;
+    }
+    return ends;
 }
 
 TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
@@ -185,32 +214,13 @@ TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
     if (p >= 1)
         return k == n ? certain : impossible;
 
+    const TUnlikelyOutcomes ends = binomial_unlikely_outcomes(n, k, p);
+    if (ends.every)
+        return certain;
     const Binomial law{n, p, 1 - p};
     const double dn = static_cast<double>(n);
-    const auto mode = std::min(n, static_cast<std::uint64_t>(std::floor((dn + 1) * p)));
-    const double limit = law.log_pmf(k) + 1e-7; // ln(1 + 1e-7), the tie allowance
-    if (law.log_pmf(mode) <= limit)
-        return certain;
-
-    // The outcomes no more likely than k are 0..lo and hi..n: the chance
-    // rises to the mode and falls after it, so each end is a bisection.
-    // lo + 1 and hi are counted in "one past" form so that "none" fits.
-    std::uint64_t lo_end = 0; // lo + 1: the first outcome above the low set
-    for (std::uint64_t a = 0, b = mode; a < b;) {
-        const std::uint64_t mid = a + (b - a) / 2;
-        if (law.log_pmf(mid) <= limit)
-            a = lo_end = mid + 1;
-        else
-            b = mid;
-    }
-    std::uint64_t hi = n + 1;
-    for (std::uint64_t a = mode + 1, b = n + 1; a < b;) {
-        const std::uint64_t mid = a + (b - a) / 2;
-        if (law.log_pmf(mid) <= limit)
-            b = hi = mid;
-        else
-            a = mid + 1;
-    }
+    const std::uint64_t lo_end = ends.low_end;
+    const std::uint64_t hi = ends.high;
 
     // Near the middle the more likely outcomes are few and their total is
     // far from 1, so 1 minus it keeps every digit; elsewhere the tails are
@@ -231,12 +241,12 @@ TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
         log_p = law.log_pmf(0);
     else if (lo_end > 1)
         log_p = summed ? law.log_tail(lo_end - 1, true)
-                       : log_upper_tail_saddle(n, n - (lo_end - 1), law.q, law.p);
+                       : binomial_log_upper_tail_saddle(n, n - (lo_end - 1), law.q, law.p);
     if (hi == n)
         log_p = log_add(log_p, law.log_pmf(n));
     else if (hi < n)
         log_p = log_add(log_p, summed ? law.log_tail(hi, false)
-                                      : log_upper_tail_saddle(n, hi, law.p, law.q));
+                                      : binomial_log_upper_tail_saddle(n, hi, law.p, law.q));
     log_p = std::min(log_p, 0.0);
     return {std::exp(log_p), log_p};
 }
