@@ -9,6 +9,10 @@ namespace korvex {
 namespace {
 
 constexpr double minus_infinity = -std::numeric_limits<double>::infinity();
+// Past this variance (a standard deviation of 1,000) the saddle point
+// answers: its error is below 1e-6 there, and the fraction would need
+// about as many terms as a standard deviation has outcomes.
+constexpr double saddle_variance = 1e6;
 
 double log_add(double a, double b)
 {
@@ -54,9 +58,10 @@ double log_tail_far_side(std::uint64_t n, std::uint64_t k, double p, double q)
 {
     const double dn = static_cast<double>(n);
     const double dk = static_cast<double>(k);
-    const bool saddle_fits = dn * p * q >= 1e6; // a standard deviation of 1,000
-    if (const auto fraction = beta_fraction(dk, dn - dk + 1, p, saddle_fits ? 300 : 1'000'000))
-        return binomial_log_pmf(n, k, p) + std::log(q) + std::log(*fraction);
+    if (dn * p * q < saddle_variance) {
+        if (const auto fraction = beta_fraction(dk, dn - dk + 1, p, 1'000'000))
+            return binomial_log_pmf(n, k, p) + std::log(q) + std::log(*fraction);
+    }
     if (dk > dn * p)
         return binomial_log_upper_tail_saddle(n, k, p, q);
     // At or just below the mean: 1 minus the other side, which is above it.
@@ -129,10 +134,12 @@ double rate_for_upper_tail(std::uint64_t n, std::uint64_t k, double log_alpha)
         (gap > 0 ? hi : lo) = rate;
         const double slope = dk / rate * std::exp(binomial_log_pmf(n, k, rate) - log_tail);
         double next = rate - gap / slope;
+        // Settled (the tail's own rounding is about 1e-15): checked before
+        // the bracket, which a step of the last digit may touch.
+        if (std::fabs(next - rate) <= 1e-14 * rate || hi - lo <= 1e-15 * hi)
+            return next;
         if (!(next > lo && next < hi))
             next = lo + (hi - lo) / 2;
-        if (std::fabs(next - rate) <= 1e-15 * rate || hi - lo <= 1e-15 * hi)
-            return next;
         rate = next;
     }
     return rate;

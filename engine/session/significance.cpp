@@ -173,6 +173,55 @@ double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p)
     return Binomial{n, p, 1 - p}.log_pmf(k);
 }
 
+namespace {
+
+// The first x in [first, last] where `holds` fails, for a predicate that
+// holds on [first, t) and fails from t on (at `last` it is taken to fail
+// without asking). Galloping out from a guess, then bisecting: O(log of
+// the guess's error) calls, so a good guess costs two.
+template <typename Predicate>
+std::uint64_t first_failing(const Predicate& holds, std::uint64_t first, std::uint64_t last,
+                            std::uint64_t guess)
+{
+    guess = std::clamp(guess, first, last);
+    std::uint64_t a = first; // holds below a
+    std::uint64_t b = last;  // fails at b
+    std::uint64_t step = 1;
+    if (guess < last && holds(guess)) {
+        a = guess + 1;
+        while (true) {
+            const std::uint64_t x = last - a > step ? a + step : last;
+            if (x == last || !holds(x)) {
+                b = x;
+                break;
+            }
+            a = x + 1;
+            step *= 2;
+        }
+    } else {
+        b = guess;
+        while (b > first) {
+            const std::uint64_t x = b - first > step ? b - step : first;
+            if (holds(x)) {
+                a = x + 1;
+                break;
+            }
+            b = x;
+            step *= 2;
+        }
+    }
+    while (a < b) {
+        const std::uint64_t mid = a + (b - a) / 2;
+        if (holds(mid))
+            a = mid + 1;
+        else
+            b = mid;
+    }
+    return a;
+}
+
+} // namespace
+
 TUnlikelyOutcomes binomial_unlikely_outcomes(std::uint64_t n, std::uint64_t k, double p)
 {
     const Binomial law{n, p, 1 - p};
@@ -184,22 +233,15 @@ TUnlikelyOutcomes binomial_unlikely_outcomes(std::uint64_t n, std::uint64_t k, d
         ends.every = true;
         return ends;
     }
-    // The chance rises to the mode and falls after it, so each end is a
-    // bisection.
-    for (std::uint64_t a = 0, b = mode; a < b;) {
-        const std::uint64_t mid = a + (b - a) / 2;
-        if (law.log_pmf(mid) <= limit)
-            a = ends.low_end = mid + 1;
-        else
-            b = mid;
-    }
-    for (std::uint64_t a = mode + 1, b = n + 1; a < b;) {
-        const std::uint64_t mid = a + (b - a) / 2;
-        if (law.log_pmf(mid) <= limit)
-            b = ends.high = mid;
-        else
-            a = mid + 1;
-    }
+    // The chance rises to the mode and falls after it. On k's side the end
+    // is at k but for ties; the other end starts from k's mirror image
+    // about the mean.
+    const auto unlikely = [&](std::uint64_t x) { return law.log_pmf(x) <= limit; };
+    const auto likely = [&](std::uint64_t x) { return !unlikely(x); };
+    const double mirror = std::clamp(std::round(2 * dn * p - static_cast<double>(k)), 0.0, dn + 1);
+    const auto mirrored = static_cast<std::uint64_t>(mirror);
+    ends.low_end = first_failing(unlikely, 0, mode, k < mode ? k + 1 : mirrored);
+    ends.high = first_failing(likely, mode + 1, n + 1, k > mode ? k : mirrored);
     return ends;
 }
 
