@@ -29,7 +29,8 @@ std::vector<TLevelCount> records(std::uint64_t tries, int levels)
     for (int i = 0; i < levels; ++i) {
         const double z = i % 10 == 0 ? (i % 60) / 10.0 : off(random);
         const double successes = std::round(static_cast<double>(tries) * 0.4 + z * sigma);
-        counts.push_back({static_cast<std::uint16_t>(i), tries, static_cast<std::uint64_t>(successes)});
+        counts.push_back(
+            {static_cast<std::uint16_t>(i), tries, static_cast<std::uint64_t>(successes), {}});
     }
     return counts;
 }
@@ -41,7 +42,11 @@ void BM_RecordsCheck(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(check_records(rules, counts));
 }
-BENCHMARK(BM_RecordsCheck)->Arg(1'000'000'000)->Arg(1'000'000)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsCheck)
+    ->Arg(1'000'000'000)
+    ->Arg(1'000'000)
+    ->Arg(1'000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ExactTest(benchmark::State& state)
 {
@@ -53,7 +58,10 @@ void BM_ExactTest(benchmark::State& state)
         benchmark::DoNotOptimize(binomial_exact_two_sided(count.tries, count.successes, 0.4));
     }
 }
-BENCHMARK(BM_ExactTest)->RangeMultiplier(100)->Range(100, 1'000'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExactTest)
+    ->RangeMultiplier(100)
+    ->Range(100, 1'000'000'000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

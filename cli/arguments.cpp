@@ -6,7 +6,8 @@
 
 namespace korvex::cli {
 
-TArguments::TArguments(std::span<const std::string_view> words, std::initializer_list<std::string_view> options,
+TArguments::TArguments(std::span<const std::string_view> words,
+                       std::initializer_list<std::string_view> options,
                        std::initializer_list<std::string_view> flags)
 {
     const auto among = [](std::initializer_list<std::string_view> names, std::string_view name) {
@@ -19,10 +20,11 @@ TArguments::TArguments(std::span<const std::string_view> words, std::initializer
             continue;
         }
         const auto equals = word.find('=');
-        const std::string_view name = word.substr(2, equals == std::string_view::npos ? word.npos : equals - 2);
+        const std::string_view name =
+            word.substr(2, equals == std::string_view::npos ? word.npos : equals - 2);
         if (name == "json" || name == "help" || among(flags, name)) {
             if (equals != std::string_view::npos)
-                throw TUsageError("--" + std::string(name) + " takes no value");
+                throw TUsageError(std::string("--") + std::string(name) + " takes no value");
             flags_.emplace(name);
         } else if (among(options, name)) {
             if (equals != std::string_view::npos)
@@ -30,9 +32,9 @@ TArguments::TArguments(std::span<const std::string_view> words, std::initializer
             else if (i + 1 < words.size())
                 values_[std::string(name)] = std::string(words[++i]);
             else
-                throw TUsageError("--" + std::string(name) + " needs a value");
+                throw TUsageError(std::string("--") + std::string(name) + " needs a value");
         } else {
-            throw TUsageError("unknown option --" + std::string(name));
+            throw TUsageError(std::string("unknown option --") + std::string(name));
         }
     }
 }
@@ -45,7 +47,8 @@ std::optional<std::string> TArguments::text(std::string_view name) const
     return found->second;
 }
 
-std::optional<std::uint64_t> TArguments::whole(std::string_view name, std::uint64_t low, std::uint64_t high) const
+std::optional<std::uint64_t> TArguments::whole(std::string_view name, std::uint64_t low,
+                                               std::uint64_t high) const
 {
     const auto given = text(name);
     if (!given)
@@ -54,8 +57,9 @@ std::optional<std::uint64_t> TArguments::whole(std::string_view name, std::uint6
     const char* end = given->data() + given->size();
     const auto [stop, failure] = std::from_chars(given->data(), end, value);
     if (failure != std::errc{} || stop != end || given->empty() || value < low || value > high)
-        throw TUsageError("--" + std::string(name) + " must be a whole number from " + std::to_string(low) +
-                          " to " + std::to_string(high) + ", not \"" + *given + "\"");
+        throw TUsageError(std::string("--") + std::string(name) + " must be a whole number from " +
+                          std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
+                          *given + "\"");
     return value;
 }
 
@@ -73,8 +77,9 @@ std::optional<double> TArguments::real(std::string_view name, double low) const
     double value = 0;
     const char* end = given->data() + given->size();
     const auto [stop, failure] = std::from_chars(given->data(), end, value);
-    if (failure != std::errc{} || stop != end || given->empty() || !std::isfinite(value) || value < low)
-        throw TUsageError("--" + std::string(name) + " must be a number of at least " +
+    if (failure != std::errc{} || stop != end || given->empty() || !std::isfinite(value) ||
+        value < low)
+        throw TUsageError(std::string("--") + std::string(name) + " must be a number of at least " +
                           std::to_string(static_cast<long long>(low)) + ", not \"" + *given + "\"");
     return value;
 }

@@ -25,7 +25,8 @@ public:
 class TArguments {
 public:
     // "--json" and "--help" are flags of every subcommand.
-    TArguments(std::span<const std::string_view> words, std::initializer_list<std::string_view> options,
+    TArguments(std::span<const std::string_view> words,
+               std::initializer_list<std::string_view> options,
                std::initializer_list<std::string_view> flags = {});
 
     bool flag(std::string_view name) const { return flags_.contains(std::string(name)); }
@@ -36,7 +37,8 @@ public:
     // A whole number from `low` to `high`, or `fallback` where not given.
     std::uint64_t whole(std::string_view name, std::uint64_t low, std::uint64_t high,
                         std::uint64_t fallback) const;
-    std::optional<std::uint64_t> whole(std::string_view name, std::uint64_t low, std::uint64_t high) const;
+    std::optional<std::uint64_t> whole(std::string_view name, std::uint64_t low,
+                                       std::uint64_t high) const;
     // A finite number at least `low`.
     std::optional<double> real(std::string_view name, double low) const;
 

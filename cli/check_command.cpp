@@ -54,15 +54,15 @@ std::string how_rare(double p_value)
         return "never";
     if (p_value >= 0.5)
         return "more often than not";
-    return "1 time in " + utf8(format_presses(std::round(1 / p_value)));
+    return std::string("1 time in ") + utf8(format_presses(std::round(1 / p_value)));
 }
 
 void write_words(const TRecordsCheck& check, std::ostream& out)
 {
     for (const TLevelCheck& level : check.levels) {
         const TLevelCount& count = level.count;
-        out << "at +" << count.level << ": " << count.successes << " of " << count.tries << ", stated "
-            << rate_words(level.stated_rate);
+        out << "at +" << count.level << ": " << count.successes << " of " << count.tries
+            << ", stated " << rate_words(level.stated_rate);
         if (count.tries == 0) {
             out << ": no tries yet\n";
             continue;
@@ -73,6 +73,9 @@ void write_words(const TRecordsCheck& check, std::ostream& out)
             out << ": a fair game gives a record this far off " << how_rare(level.test.p_value);
         out << "; the true rate is between " << percent(level.interval.low) << " and "
             << percent(level.interval.high) << " (95 % sure)";
+        if (level.streak)
+            out << "; " << *count.longest_failure_run << " failures in a row in " << count.tries
+                << " tries comes " << how_rare(level.streak->p_value) << " in a fair game";
         if (level.more_tries) {
             const std::string lower = rate_words(std::max(0.0, level.stated_rate - 0.05));
             if (*level.more_tries > 0)
@@ -85,7 +88,8 @@ void write_words(const TRecordsCheck& check, std::ostream& out)
     }
     out << "after looking at " << check.tested << (check.tested == 1 ? " level" : " levels");
     if (!check.looks_unfair()) {
-        out << " that's nothing unusual (smallest adjusted p-value " << p_words(check.p_value_adjusted) << ")\n";
+        out << " that's nothing unusual (smallest adjusted p-value "
+            << p_words(check.p_value_adjusted) << ")\n";
         return;
     }
     out << " the records still don't fit the stated odds at";
@@ -116,8 +120,12 @@ void write_json(const TClimbParams& rules, const TRecordsCheck& check, std::ostr
             .field("p_value_adjusted", level.p_adjusted)
             .field("interval_low", level.interval.low)
             .field("interval_high", level.interval.high)
-            .field("more_tries", level.more_tries)
-            .end_object();
+            .field("more_tries", level.more_tries);
+        if (level.streak) {
+            json.field("longest_failure_run", *level.count.longest_failure_run)
+                .field("streak_p_value", level.streak->p_value);
+        }
+        json.end_object();
     }
     json.end_array()
         .field("levels_tested", std::uint64_t{check.tested})
@@ -141,11 +149,12 @@ int run_check(std::span<const std::string_view> words, std::ostream& out)
         throw TUsageError(path + ": " + csv.error->text());
     for (std::size_t i = 0; i < csv.counts.size(); ++i)
         if (!stated_rate(rules, csv.counts[i].level))
-            throw TUsageError(path + ": " +
-                              TRecordsCsvError{csv.lines[i], 1,
-                                               "level +" + std::to_string(csv.counts[i].level) +
-                                                   " is above the maximum +" + std::to_string(rules.max)}
-                                  .text());
+            throw TUsageError(
+                path + ": " +
+                TRecordsCsvError{csv.lines[i], 1,
+                                 std::string("level +") + std::to_string(csv.counts[i].level) +
+                                     " is above the maximum +" + std::to_string(rules.max)}
+                    .text());
     const TRecordsCheck check = check_records(rules, csv.counts);
     if (arguments.flag("json"))
         write_json(rules, check, out);

@@ -26,8 +26,7 @@ public:
     TJsonWriter& value(std::string_view text);
     TJsonWriter& null();
 
-    template <typename T>
-    TJsonWriter& field(std::string_view name, T v)
+    template <typename T> TJsonWriter& field(std::string_view name, T v)
     {
         return key(name).value(v);
     }

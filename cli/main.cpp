@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         std::ostringstream text;
         text << overview;
         for (const TCommand& command : commands())
-            text << "  " << command.name << std::string(10 - command.name.size(), ' ') << command.summary << "\n";
+            text << "  " << command.name << std::string(10 - command.name.size(), ' ')
+                 << command.summary << "\n";
         return text.str();
     };
     if (words.empty()) {

@@ -10,7 +10,8 @@ namespace korvex::cli {
 
 int run_odds(std::span<const std::string_view> words, std::ostream& out)
 {
-    const TArguments arguments(words, {"rate", "safe", "max", "target", "from", "within", "price", "budget"});
+    const TArguments arguments(
+        words, {"rate", "safe", "max", "target", "from", "within", "price", "budget"});
     if (!arguments.operands().empty())
         throw TUsageError("odds takes no operand: \"" + arguments.operands().front() + "\"");
     const TClimbPlan plan = read_plan(arguments);
@@ -50,27 +51,31 @@ int run_odds(std::span<const std::string_view> words, std::ostream& out)
                 .field("p99_cost", cost_of(presses[2], *price));
         }
         if (budget)
-            json.field("budget", *budget).field("chance_within_budget", chance_within_budget(odds, *budget, *price));
+            json.field("budget", *budget)
+                .field("chance_within_budget", chance_within_budget(odds, *budget, *price));
         out << json.end_object().text();
         return 0;
     }
 
     const auto shown = [](double value) { return utf8(format_presses(value)); };
-    out << "From +" << plan.start << " to +" << target_level(plan) << " at " << describe(plan.params) << ":\n";
+    out << "From +" << plan.start << " to +" << target_level(plan) << " at "
+        << describe(plan.params) << ":\n";
     if (!odds.reachable()) {
         out << "  the target is never reached.\n";
         return 0;
     }
-    out << "  on average " << utf8(format_presses_log10(odds.expected_presses_log10())) << " presses, "
-        << shown(odds.expected_crystallizations()) << " of them crystallizing the item\n"
-        << "  half of all climbs within " << shown(presses[0]) << " presses, 9 in 10 within " << shown(presses[1])
-        << ", 99 in 100 within " << shown(presses[2]) << "\n";
+    out << "  on average " << utf8(format_presses_log10(odds.expected_presses_log10()))
+        << " presses, " << shown(odds.expected_crystallizations())
+        << " of them crystallizing the item\n"
+        << "  half of all climbs within " << shown(presses[0]) << " presses, 9 in 10 within "
+        << shown(presses[1]) << ", 99 in 100 within " << shown(presses[2]) << "\n";
     if (within)
-        out << "  chance within " << shown(*within) << " presses: " << utf8(format_percent(odds.chance_within(*within)))
-            << "\n";
+        out << "  chance within " << shown(*within)
+            << " presses: " << utf8(format_percent(odds.chance_within(*within))) << "\n";
     if (price)
-        out << "  at " << shown(*price) << " a press: on average " << shown(expected_cost(odds, *price))
-            << ", half of all climbs within " << shown(cost_of(presses[0], *price)) << "\n";
+        out << "  at " << shown(*price) << " a press: on average "
+            << shown(expected_cost(odds, *price)) << ", half of all climbs within "
+            << shown(cost_of(presses[0], *price)) << "\n";
     if (budget)
         out << "  chance within a budget of " << shown(*budget) << ": "
             << utf8(format_percent(chance_within_budget(odds, *budget, *price))) << "\n";

@@ -10,8 +10,8 @@ namespace korvex::cli {
 
 int run_race(std::span<const std::string_view> words, std::ostream& out)
 {
-    const TArguments arguments(words, {"rate", "safe", "max", "target", "from", "b-rate", "b-safe", "b-max",
-                                       "b-target", "b-from"});
+    const TArguments arguments(words, {"rate", "safe", "max", "target", "from", "b-rate", "b-safe",
+                                       "b-max", "b-target", "b-from"});
     if (!arguments.operands().empty())
         throw TUsageError("race takes no operand: \"" + arguments.operands().front() + "\"");
     const TClimbPlan a = read_plan(arguments);
@@ -44,8 +44,8 @@ int run_race(std::span<const std::string_view> words, std::ostream& out)
     const std::array<double, 3> shares{race.a_first, race.b_first, race.same};
     const std::vector<std::u16string> shown = format_shares(shares);
     const auto plan_words = [](const TClimbPlan& plan) {
-        return "+" + std::to_string(plan.start) + " to +" + std::to_string(target_level(plan)) + " at " +
-               describe(plan.params);
+        return std::string("+") + std::to_string(plan.start) + " to +" +
+               std::to_string(target_level(plan)) + " at " + describe(plan.params);
     };
     out << "A: " << plan_words(a) << "\nB: " << plan_words(b) << "\n"
         << "  A needs fewer presses: " << utf8(shown[0]) << "\n"

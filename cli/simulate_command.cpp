@@ -28,8 +28,10 @@ public:
                 throw TUsageError("cannot write " + path);
         }
         stream_ = file_ ? file_.get() : &out;
-        sink_ = [this](std::string_view bytes) { return static_cast<bool>(stream_->write(bytes.data(),
-                                                                                         static_cast<std::streamsize>(bytes.size()))); };
+        sink_ = [this](std::string_view bytes) {
+            return static_cast<bool>(
+                stream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+        };
     }
     const TByteSink& sink() const { return sink_; }
 
@@ -45,8 +47,9 @@ public:
     explicit TTextLog(const TByteSink& sink) : writer_(sink) {}
     void append_run(const TLogRun& run) override
     {
-        split_lines(run.text, [this](std::u16string_view piece) { writer_.put(piece); },
-                    [this] { writer_.put_bytes("\n"); });
+        split_lines(
+            run.text, [this](std::u16string_view piece) { writer_.put(piece); },
+            [this] { writer_.put_bytes("\n"); });
     }
     void clear_log() override {}
     bool finish() { return writer_.finish(); }
@@ -80,7 +83,8 @@ TAutoRunPlan read_goal(const TArguments& arguments)
         plan.goal = TAutoRunGoal::climbs;
         plan.count = arguments.whole("count", 0, any, 1);
     } else {
-        throw TUsageError("--until must be presses, maximum, level or climbs, not \"" + until + "\"");
+        throw TUsageError("--until must be presses, maximum, level or climbs, not \"" + until +
+                          "\"");
     }
     return plan;
 }
@@ -89,7 +93,8 @@ TAutoRunPlan read_goal(const TArguments& arguments)
 
 int run_simulate(std::span<const std::string_view> words, std::ostream& out)
 {
-    const TArguments arguments(words, {"rate", "safe", "max", "until", "count", "seed", "log", "climbs"});
+    const TArguments arguments(words,
+                               {"rate", "safe", "max", "until", "count", "seed", "log", "climbs"});
     if (!arguments.operands().empty())
         throw TUsageError("simulate takes no operand: \"" + arguments.operands().front() + "\"");
     const TClimbParams rules = read_rules(arguments);
@@ -98,7 +103,9 @@ int run_simulate(std::span<const std::string_view> words, std::ostream& out)
     if (const auto text = arguments.text("seed")) {
         const auto read = read_seed(*text);
         if (!read)
-            throw TUsageError("--seed must be a whole number from 0 to 18446744073709551615, not \"" + *text + "\"");
+            throw TUsageError(
+                "--seed must be a whole number from 0 to 18446744073709551615, not \"" + *text +
+                "\"");
         seed = *read;
     } else {
         seed = fresh_seed();
@@ -133,9 +140,11 @@ int run_simulate(std::span<const std::string_view> words, std::ostream& out)
         run.press(before, state);
     }
     if (text_log && !text_log->finish())
-        throw TUsageError("cannot write the whole log to " + *arguments.text("log"));
+        throw TUsageError(std::string("cannot write the whole log to ") +
+                          arguments.text("log").value_or(""));
     if (climbs_file && !write_climbs_csv(climbs, climbs_file->sink()))
-        throw TUsageError("cannot write the climbs to " + *arguments.text("climbs"));
+        throw TUsageError(std::string("cannot write the climbs to ") +
+                          arguments.text("climbs").value_or(""));
 
     const TSessionFairness& fairness = session.fairness();
     const TSessionFairness::TPresses presses = fairness.presses();
@@ -146,7 +155,8 @@ int run_simulate(std::span<const std::string_view> words, std::ostream& out)
             .field("rate", std::uint64_t{rules.rate})
             .field("safe", std::uint64_t{rules.safe})
             .field("max", std::uint64_t{rules.max})
-            .key("seed").value(std::to_string(seed))
+            .key("seed")
+            .value(std::to_string(seed))
             .field("presses", state.total_count)
             .field("successes", state.success_count)
             .field("failures", state.fail_count)
@@ -158,17 +168,20 @@ int run_simulate(std::span<const std::string_view> words, std::ostream& out)
             .field("risky_p_value", presses.test.p_value)
             .field("mean_percentile", finished.mean_percentile)
             .field("luck_p_value", finished.luck.p_value)
-            .field("spread_p_value", finished.spread_bins > 0 ? std::optional(finished.spread.p_value)
-                                                             : std::nullopt);
+            .field("spread_p_value", finished.spread_bins > 0
+                                         ? std::optional(finished.spread.p_value)
+                                         : std::nullopt);
         out << json.end_object().text();
         return 0;
     }
     const TFairnessWords said = describe(fairness);
-    out << state.total_count << " presses at " << describe(rules) << " (seed " << seed << "): "
-        << state.success_count << " successes, " << state.fail_count << " failures, " << finished.count
+    out << state.total_count << " presses at " << describe(rules) << " (seed " << seed
+        << "): " << state.success_count << " successes, " << state.fail_count
+        << (state.fail_count == 1 ? " failure, " : " failures, ") << finished.count
         << (finished.count == 1 ? " climb" : " climbs") << " to the maximum; the item stands at +"
         << state.enchant_level << "\n";
-    for (const std::string* sentence : {&said.presses, &said.presses_odds, &said.luck, &said.luck_odds, &said.spread})
+    for (const std::string* sentence :
+         {&said.presses, &said.presses_odds, &said.luck, &said.luck_odds, &said.spread})
         if (!sentence->empty())
             out << *sentence << "\n";
     return 0;

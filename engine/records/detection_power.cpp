@@ -18,7 +18,8 @@ std::optional<double> tries_to_tell(double stated_rate, double shift)
         return std::ceil(std::log(0.2) / std::log1p(-shift));
     if (p1 <= 0)
         return std::ceil(std::log(0.05) / std::log1p(-p0));
-    const double root = (z_test * std::sqrt(p0 * (1 - p0)) + z_power * std::sqrt(p1 * (1 - p1))) / shift;
+    const double root =
+        (z_test * std::sqrt(p0 * (1 - p0)) + z_power * std::sqrt(p1 * (1 - p1))) / shift;
     return std::ceil(root * root);
 }
 

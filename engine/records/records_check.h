@@ -14,11 +14,13 @@
 
 namespace korvex {
 
-// Presses made from +level, and how many of them raised the item.
+// Presses made from +level, how many of them raised the item and, where the
+// player kept it, the longest run of failures in a row.
 struct TLevelCount {
     std::uint16_t level = 0;
     std::uint64_t tries = 0;
     std::uint64_t successes = 0;
+    std::optional<std::uint64_t> longest_failure_run;
     friend bool operator==(const TLevelCount&, const TLevelCount&) = default;
 };
 
@@ -37,6 +39,10 @@ struct TLevelCheck {
     // More tries to tell a rate five points below the stated one
     // (detection_power.h); none where no lower rate exists.
     std::optional<double> more_tries;
+    // How often a fair draw gives a run of failures at least this long in
+    // this many tries (failure_runs.h), where the run was given. Not part
+    // of the correction: it describes the same tries as the test.
+    std::optional<TSignificance> streak;
 };
 
 struct TRecordsCheck {

@@ -9,7 +9,9 @@
 namespace korvex {
 namespace {
 
-constexpr std::array<std::string_view, 3> header_names{"level", "tries", "successes"};
+constexpr std::array<std::string_view, 4> header_names{"level", "tries", "successes",
+                                                       "longest_failure_run"};
+constexpr std::size_t required_columns = 3;
 
 struct Field {
     std::string text;
@@ -130,11 +132,15 @@ bool same_name(std::string_view a, std::string_view b)
     });
 }
 
-std::string quoted_text(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted_text(std::string_view text)
+{
+    return std::string("\"") + std::string(text) + "\"";
+}
 
 // A whole number at most `largest`, or the reason it is not.
-std::optional<std::string> whole_number(std::string_view name, std::string_view raw, bool plus_allowed,
-                                        std::uint64_t largest, std::uint64_t& value)
+std::optional<std::string> whole_number(std::string_view name, std::string_view raw,
+                                        bool plus_allowed, std::uint64_t largest,
+                                        std::uint64_t& value)
 {
     std::string_view text = trimmed(raw);
     if (text.empty())
@@ -154,7 +160,8 @@ std::optional<std::string> whole_number(std::string_view name, std::string_view 
 
 std::string TRecordsCsvError::text() const
 {
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+    return std::string("line ") + std::to_string(line) + ", column " + std::to_string(column) +
+           ": " + message;
 }
 
 TRecordsCsv read_records_csv(std::string_view text)
@@ -168,7 +175,7 @@ TRecordsCsv read_records_csv(std::string_view text)
         result.lines.clear();
         return result;
     };
-    bool header_seen = false;
+    std::size_t columns = 0; // 0 until the header is read
     std::map<std::uint64_t, std::size_t> line_of_level;
     while (!splitter.done()) {
         if (auto failed = splitter.next(row)) {
@@ -179,42 +186,61 @@ TRecordsCsv read_records_csv(std::string_view text)
         }
         if (row.fields.empty())
             continue;
-        if (row.fields.size() > header_names.size())
-            return fail(header_names.size() + 1, "more than the three columns level, tries, successes");
-        if (!header_seen) {
-            for (std::size_t i = 0; i < header_names.size(); ++i) {
-                const std::string_view name = i < row.fields.size() ? trimmed(row.fields[i].text) : "";
+        if (columns == 0) {
+            if (row.fields.size() > header_names.size())
+                return fail(header_names.size() + 1,
+                            "more columns than level, tries, successes and "
+                            "longest_failure_run");
+            for (std::size_t i = 0; i < std::max(row.fields.size(), required_columns); ++i) {
+                const std::string_view name =
+                    i < row.fields.size() ? trimmed(row.fields[i].text) : "";
                 if (!same_name(name, header_names[i]))
                     return fail(i + 1, "the header must be level,tries,successes; column " +
                                            std::to_string(i + 1) + " is " +
                                            (i < row.fields.size() ? quoted_text(name) : "missing"));
             }
-            header_seen = true;
+            columns = row.fields.size();
             continue;
         }
-        if (row.fields.size() < header_names.size())
-            return fail(row.fields.size() + 1, std::string(header_names[row.fields.size()]) + " is missing");
+        if (row.fields.size() > columns)
+            return fail(columns + 1,
+                        std::string("more columns than the header's ") + std::to_string(columns));
+        if (row.fields.size() < required_columns)
+            return fail(row.fields.size() + 1,
+                        std::string(header_names[row.fields.size()]) + " is missing");
         std::uint64_t level = 0;
         TLevelCount count;
         constexpr auto any = std::numeric_limits<std::uint64_t>::max();
-        if (auto why = whole_number("level", row.fields[0].text, true, std::numeric_limits<std::uint16_t>::max(),
-                                    level))
+        if (auto why = whole_number("level", row.fields[0].text, true,
+                                    std::numeric_limits<std::uint16_t>::max(), level))
             return fail(1, *why);
         if (auto why = whole_number("tries", row.fields[1].text, false, any, count.tries))
             return fail(2, *why);
         if (auto why = whole_number("successes", row.fields[2].text, false, any, count.successes))
             return fail(3, *why);
         if (count.successes > count.tries)
-            return fail(3, "successes (" + std::to_string(count.successes) + ") are more than tries (" +
-                               std::to_string(count.tries) + ")");
+            return fail(3, std::string("successes (") + std::to_string(count.successes) +
+                               ") are more than tries (" + std::to_string(count.tries) + ")");
+        // The run is optional, and may be left blank on a row.
+        if (row.fields.size() > required_columns && !trimmed(row.fields[3].text).empty()) {
+            std::uint64_t run = 0;
+            if (auto why = whole_number("longest_failure_run", row.fields[3].text, false, any, run))
+                return fail(4, *why);
+            const std::uint64_t failures = count.tries - count.successes;
+            if (run > failures)
+                return fail(4, std::string("longest_failure_run (") + std::to_string(run) +
+                                   ") is more than the failures (" + std::to_string(failures) +
+                                   ")");
+            count.longest_failure_run = run;
+        }
         if (const auto [seen, fresh] = line_of_level.emplace(level, row.line); !fresh)
-            return fail(1, "level +" + std::to_string(level) + " is already on line " +
+            return fail(1, std::string("level +") + std::to_string(level) + " is already on line " +
                                std::to_string(seen->second));
         count.level = static_cast<std::uint16_t>(level);
         result.counts.push_back(count);
         result.lines.push_back(row.line);
     }
-    if (!header_seen) {
+    if (columns == 0) {
         row = Row{1, {}};
         return fail(1, "the header level,tries,successes is missing");
     }

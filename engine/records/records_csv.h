@@ -2,9 +2,10 @@
 // A player's records as CSV (RFC 4180: fields quoted with doubled quotes
 // inside, CRLF or LF line ends), one level a row under the header
 //
-//   level,tries,successes
+//   level,tries,successes[,longest_failure_run]
 //
-// so that a spreadsheet's export reads as it is. A level may be written
+// so that a spreadsheet's export reads as it is. The fourth column, the
+// longest run of failures in a row at the level, is optional, on a row too. A level may be written
 // "+12"; blank lines are passed over; the header's names are read without
 // regard to case or surrounding spaces, as are the numbers' spaces.
 // Anything else wrong is named by its line (the line a row starts on) and

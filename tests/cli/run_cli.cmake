@@ -117,6 +117,10 @@ elseif(CASE STREQUAL "check")
   # Summed in fractions: 14 of 40 at 2/5, and 52 of 100, whose 0.0184 is
   # unusual alone but, times the 3 levels tested, 0.0553 is not.
   expect_prefix("${p}" "0.62890609513" "p at +12")
+  # Nine failures in a row somewhere in 40 tries at 60 %: the chain of run
+  # lengths in fractions gives 0.130425247, 1 time in 7.7.
+  string(JSON streak GET "${out}" levels 0 streak_p_value)
+  expect_prefix("${streak}" "0.1304252470" "streak at +12")
   string(JSON p GET "${out}" levels 3 p_value)
   expect_prefix("${p}" "0.01843767664" "p at +3")
   string(JSON adjusted GET "${out}" p_value_adjusted)
@@ -128,6 +132,7 @@ elseif(CASE STREQUAL "check")
   run_cli(ARGS check --rate 40 "${DATA}/records.csv" STATUS 0)
   expect_contains("${out}" "at +12: 14 of 40, stated 40 %: a fair game gives a record this far off more often than not"
     "level words")
+  expect_contains("${out}" "9 failures in a row in 40 tries comes 1 time in 8 in a fair game" "streak words")
   expect_contains("${out}" "at +3: 52 of 100, stated 40 %: a fair game gives a record this far off 1 time in 54"
     "rare level words")
   expect_contains("${out}" "after looking at 3 levels that's nothing unusual" "verdict")

@@ -48,8 +48,10 @@ TEST(ExactBinomial, SmallRecordsMatchTheEnumeration)
             for (int k = 0; k <= n; ++k) {
                 SCOPED_TRACE(testing::Message() << "n " << n << " p " << p << " k " << k);
                 const auto uk = static_cast<std::size_t>(k);
-                expect_log_near(binomial_log_upper_tail(nk, uk, p), sum_from(pmf, uk, pmf.size()), 1e-11);
-                expect_log_near(binomial_log_lower_tail(nk, uk, p), sum_from(pmf, 0, uk + 1), 1e-11);
+                expect_log_near(binomial_log_upper_tail(nk, uk, p), sum_from(pmf, uk, pmf.size()),
+                                1e-11);
+                expect_log_near(binomial_log_lower_tail(nk, uk, p), sum_from(pmf, 0, uk + 1),
+                                1e-11);
                 long double expected = 0;
                 for (const long double chance : pmf)
                     if (chance <= pmf[uk] * (1 + 1e-7L))
@@ -82,7 +84,8 @@ TEST(ExactBinomial, BillionTriesAtOneHalfFollowTheNormalLaw)
     for (const double z : {0.3, 1.0, 1.96, 3.0, 5.0, 8.0}) {
         SCOPED_TRACE(z);
         const auto d = static_cast<std::uint64_t>(std::llround(z * sigma));
-        const double expected = std::erfc((static_cast<double>(d) - 0.5) / sigma / std::numbers::sqrt2);
+        const double expected =
+            std::erfc((static_cast<double>(d) - 0.5) / sigma / std::numbers::sqrt2);
         const TSignificance low = binomial_exact_two_sided(n, n / 2 - d, 0.5);
         const TSignificance high = binomial_exact_two_sided(n, n / 2 + d, 0.5);
         EXPECT_NEAR(low.log_p, std::log(expected), 1e-5);
@@ -101,7 +104,8 @@ TEST(ExactBinomial, LargeRecordsMatchTheSummedTest)
             const double sigma = std::sqrt(mean * (1 - p));
             for (const double z : {-12.0, -4.0, -2.0, -0.7, -0.05, 0.4, 1.5, 3.0, 9.0}) {
                 SCOPED_TRACE(testing::Message() << "n " << n << " p " << p << " z " << z);
-                const auto k = static_cast<std::uint64_t>(std::max(0.0, std::round(mean + z * sigma)));
+                const auto k =
+                    static_cast<std::uint64_t>(std::max(0.0, std::round(mean + z * sigma)));
                 const TSignificance summed = binomial_two_sided(n, k, p);
                 const TSignificance exact = binomial_exact_two_sided(n, k, p);
                 EXPECT_NEAR(exact.log_p, summed.log_p, 1e-6 * (1 + std::fabs(summed.log_p)));

@@ -1,4 +1,5 @@
 #include "engine/records/detection_power.h"
+#include "engine/records/failure_runs.h"
 #include "engine/records/multiple_testing.h"
 #include "engine/records/records_check.h"
 
@@ -70,7 +71,7 @@ TEST(RecordsCheck, StatedRateFollowsTheRules)
 TEST(RecordsCheck, TestsEachLevelAndCorrectsAcrossThem)
 {
     const TClimbParams rules{40, 3, 16};
-    const std::vector<TLevelCount> counts{{12, 40, 14}, {1, 10, 9}, {5, 0, 0}};
+    const std::vector<TLevelCount> counts{{12, 40, 14, {}}, {1, 10, 9, {}}, {5, 0, 0, {}}};
     const TRecordsCheck check = check_records(rules, counts);
     ASSERT_EQ(check.levels.size(), 3u);
     EXPECT_EQ(check.tested, 2u);
@@ -84,6 +85,7 @@ TEST(RecordsCheck, TestsEachLevelAndCorrectsAcrossThem)
     EXPECT_LT(twelve.interval.low, 0.35);
     EXPECT_GT(twelve.interval.high, 0.35);
     EXPECT_EQ(*twelve.more_tries, *tries_to_tell(0.4) - 40);
+    EXPECT_FALSE(twelve.streak);
 
     EXPECT_EQ(check.levels[1].test.p_value, 0);
     EXPECT_EQ(check.p_value_adjusted, 0);
@@ -92,8 +94,13 @@ TEST(RecordsCheck, TestsEachLevelAndCorrectsAcrossThem)
     EXPECT_TRUE(std::isnan(check.levels[2].observed_rate));
     EXPECT_EQ(check.levels[2].p_adjusted, 1);
 
-    const TRecordsCheck fair = check_records(rules, std::vector<TLevelCount>{{12, 40, 14}, {4, 50, 21}});
+    // Nine failures in a row somewhere in 40 tries at 60 % each: the run's
+    // chance is the one for the level's own failure rate.
+    const TRecordsCheck fair =
+        check_records(rules, std::vector<TLevelCount>{{12, 40, 14, 9}, {4, 50, 21, {}}});
     EXPECT_FALSE(fair.looks_unfair());
+    ASSERT_TRUE(fair.levels[0].streak);
+    EXPECT_EQ(fair.levels[0].streak->p_value, chance_of_failure_run(40, 9, 1 - 0.4).p_value);
 }
 
 } // namespace
