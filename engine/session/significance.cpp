@@ -146,11 +146,12 @@ struct Binomial {
     }
 };
 
-// ln P(X >= k) for k above the mean and below n, by the saddle point with
-// Daniels' continuity correction for a whole-number law: relative error
-// O(1/n) in the middle and far out alike, so below 1e-8 wherever it is
-// used. w^2 / 2 is the deviance of k, already free of cancellation.
-double log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double q)
+} // namespace
+
+// The saddle point with Daniels' continuity correction for a whole-number
+// law: relative error O(1/n) in the middle and far out alike. w^2 / 2 is the
+// deviance of k, already free of cancellation.
+double binomial_log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double q)
 {
     const double dn = static_cast<double>(n);
     const double dk = static_cast<double>(k);
@@ -161,8 +162,6 @@ double log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double 
     return log_tail_with_correction(w, 1 / u - 1 / w);
 }
 
-} // namespace
-
 double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p)
 {
     if (k > n)
@@ -172,6 +171,78 @@ double binomial_log_pmf(std::uint64_t n, std::uint64_t k, double p)
     if (p >= 1)
         return k == n ? 0 : minus_infinity;
     return Binomial{n, p, 1 - p}.log_pmf(k);
+}
+
+namespace {
+
+// The first x in [first, last] where `holds` fails, for a predicate that
+// holds on [first, t) and fails from t on (at `last` it is taken to fail
+// without asking). Galloping out from a guess, then bisecting: O(log of
+// the guess's error) calls, so a good guess costs two.
+template <typename Predicate>
+std::uint64_t first_failing(const Predicate& holds, std::uint64_t first, std::uint64_t last,
+                            std::uint64_t guess)
+{
+    guess = std::clamp(guess, first, last);
+    std::uint64_t a = first; // holds below a
+    std::uint64_t b = last;  // fails at b
+    std::uint64_t step = 1;
+    if (guess < last && holds(guess)) {
+        a = guess + 1;
+        while (true) {
+            const std::uint64_t x = last - a > step ? a + step : last;
+            if (x == last || !holds(x)) {
+                b = x;
+                break;
+            }
+            a = x + 1;
+            step *= 2;
+        }
+    } else {
+        b = guess;
+        while (b > first) {
+            const std::uint64_t x = b - first > step ? b - step : first;
+            if (holds(x)) {
+                a = x + 1;
+                break;
+            }
+            b = x;
+            step *= 2;
+        }
+    }
+    while (a < b) {
+        const std::uint64_t mid = a + (b - a) / 2;
+        if (holds(mid))
+            a = mid + 1;
+        else
+            b = mid;
+    }
+    return a;
+}
+
+} // namespace
+
+TUnlikelyOutcomes binomial_unlikely_outcomes(std::uint64_t n, std::uint64_t k, double p)
+{
+    const Binomial law{n, p, 1 - p};
+    const double dn = static_cast<double>(n);
+    const auto mode = std::min(n, static_cast<std::uint64_t>(std::floor((dn + 1) * p)));
+    const double limit = law.log_pmf(k) + 1e-7; // ln(1 + 1e-7), the tie allowance
+    TUnlikelyOutcomes ends{false, 0, n + 1};
+    if (law.log_pmf(mode) <= limit) {
+        ends.every = true;
+        return ends;
+    }
+    // The chance rises to the mode and falls after it. On k's side the end
+    // is at k but for ties; the other end starts from k's mirror image
+    // about the mean.
+    const auto unlikely = [&](std::uint64_t x) { return law.log_pmf(x) <= limit; };
+    const auto likely = [&](std::uint64_t x) { return !unlikely(x); };
+    const double mirror = std::clamp(std::round(2 * dn * p - static_cast<double>(k)), 0.0, dn + 1);
+    const auto mirrored = static_cast<std::uint64_t>(mirror);
+    ends.low_end = first_failing(unlikely, 0, mode, k < mode ? k + 1 : mirrored);
+    ends.high = first_failing(likely, mode + 1, n + 1, k > mode ? k : mirrored);
+    return ends;
 }
 
 TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
@@ -185,32 +256,13 @@ TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
     if (p >= 1)
         return k == n ? certain : impossible;
 
+    const TUnlikelyOutcomes ends = binomial_unlikely_outcomes(n, k, p);
+    if (ends.every)
+        return certain;
     const Binomial law{n, p, 1 - p};
     const double dn = static_cast<double>(n);
-    const auto mode = std::min(n, static_cast<std::uint64_t>(std::floor((dn + 1) * p)));
-    const double limit = law.log_pmf(k) + 1e-7; // ln(1 + 1e-7), the tie allowance
-    if (law.log_pmf(mode) <= limit)
-        return certain;
-
-    // The outcomes no more likely than k are 0..lo and hi..n: the chance
-    // rises to the mode and falls after it, so each end is a bisection.
-    // lo + 1 and hi are counted in "one past" form so that "none" fits.
-    std::uint64_t lo_end = 0; // lo + 1: the first outcome above the low set
-    for (std::uint64_t a = 0, b = mode; a < b;) {
-        const std::uint64_t mid = a + (b - a) / 2;
-        if (law.log_pmf(mid) <= limit)
-            a = lo_end = mid + 1;
-        else
-            b = mid;
-    }
-    std::uint64_t hi = n + 1;
-    for (std::uint64_t a = mode + 1, b = n + 1; a < b;) {
-        const std::uint64_t mid = a + (b - a) / 2;
-        if (law.log_pmf(mid) <= limit)
-            b = hi = mid;
-        else
-            a = mid + 1;
-    }
+    const std::uint64_t lo_end = ends.low_end;
+    const std::uint64_t hi = ends.high;
 
     // Near the middle the more likely outcomes are few and their total is
     // far from 1, so 1 minus it keeps every digit; elsewhere the tails are
@@ -231,12 +283,12 @@ TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p)
         log_p = law.log_pmf(0);
     else if (lo_end > 1)
         log_p = summed ? law.log_tail(lo_end - 1, true)
-                       : log_upper_tail_saddle(n, n - (lo_end - 1), law.q, law.p);
+                       : binomial_log_upper_tail_saddle(n, n - (lo_end - 1), law.q, law.p);
     if (hi == n)
         log_p = log_add(log_p, law.log_pmf(n));
     else if (hi < n)
         log_p = log_add(log_p, summed ? law.log_tail(hi, false)
-                                      : log_upper_tail_saddle(n, hi, law.p, law.q));
+                                      : binomial_log_upper_tail_saddle(n, hi, law.p, law.q));
     log_p = std::min(log_p, 0.0);
     return {std::exp(log_p), log_p};
 }

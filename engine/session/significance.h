@@ -32,6 +32,22 @@ struct TSignificance {
 };
 TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p);
 
+// The outcomes no more likely than k (ties within the same allowance) for
+// 0 < p < 1 and k <= n: 0 to low_end - 1 and high to n ("one past" forms,
+// so that an empty end fits), or every outcome where even the mode is no
+// more likely. O(log n).
+struct TUnlikelyOutcomes {
+    bool every = false;
+    std::uint64_t low_end = 0;
+    std::uint64_t high = 0;
+};
+TUnlikelyOutcomes binomial_unlikely_outcomes(std::uint64_t n, std::uint64_t k, double p);
+
+// ln P(X >= k) for X ~ Binomial(n, p), q = 1 - p, k above the mean and below
+// n, by the saddle point: O(1) however large n, relative error O(1/n) (below
+// 1e-8 from a standard deviation of 10^4 on).
+double binomial_log_upper_tail_saddle(std::uint64_t n, std::uint64_t k, double p, double q);
+
 // Q(a, x) = Gamma(a, x) / Gamma(a), the regularized upper incomplete gamma
 // function, and its logarithm, which stays finite where Q underflows.
 double regularized_gamma_q(double a, double x);

@@ -1,10 +1,11 @@
 # cmake -DEXE=korvex.exe -DVERSION=<project version> -DICON=<the .ico compiled in>
-#       -DWRESTOOL=<wrestool> -DOBJDUMP=<the target's objdump> -P check_exe.cmake
+#       -DWRESTOOL=<wrestool> -DOBJDUMP=<the target's objdump> [-DCONSOLE=ON] -P check_exe.cmake
 #
 # Reads the built program as Windows will: its version block must carry the
 # project's version in the numbers Explorer shows and in the strings, its
 # icon must be the program's, and it must be a GUI program, which Windows
-# starts without a console window.
+# starts without a console window (with CONSOLE, a console program, whose
+# output and exit status reach the console and scripts that start it).
 foreach(tool WRESTOOL OBJDUMP)
   if(NOT EXISTS "${${tool}}")
     message(FATAL_ERROR "${tool} not found (tools/windows.sh installs icoutils and the MinGW binutils)")
@@ -106,10 +107,17 @@ execute_process(COMMAND "${OBJDUMP}" -p "${EXE}" RESULT_VARIABLE failed OUTPUT_V
 if(failed)
   message(FATAL_ERROR "${OBJDUMP} could not read ${EXE}")
 endif()
-if(NOT headers MATCHES "Subsystem[ \t]+00000002[ \t]+\\(Windows GUI\\)")
+if(CONSOLE)
+  set(expected_subsystem "00000003[ \t]+\\(Windows CUI\\)")
+  set(kind "console")
+else()
+  set(expected_subsystem "00000002[ \t]+\\(Windows GUI\\)")
+  set(kind "GUI")
+endif()
+if(NOT headers MATCHES "Subsystem[ \t]+${expected_subsystem}")
   string(REGEX MATCH "Subsystem[ \t]+[0-9a-f]+[^\n]*" subsystem "${headers}")
-  message(FATAL_ERROR "not a GUI program: ${subsystem}")
+  message(FATAL_ERROR "not a ${kind} program: ${subsystem}")
 endif()
 
 file(REMOVE_RECURSE "${work}")
-message(STATUS "version ${VERSION} in numbers and strings, the program's icon, GUI subsystem")
+message(STATUS "version ${VERSION} in numbers and strings, the program's icon, ${kind} subsystem")

@@ -1,0 +1,81 @@
+#include "cli/commands.h"
+
+#include <array>
+
+namespace korvex::cli {
+
+std::span<const TCommand> commands()
+{
+    static constexpr std::string_view rules =
+        "  --rate R     success rate in percent, 0 to 100 (default 67)\n"
+        "  --safe S     levels below +S always succeed (default 3)\n"
+        "  --max M      the maximum level; a press there always fails (default 16)\n";
+    static const std::string odds_help =
+        std::string(
+            "usage: korvex-cli odds [--rate R] [--safe S] [--max M] [--target N] [--from L]\n"
+            "                       [--within K] [--price P [--budget B]] [--json]\n"
+            "\n"
+            "Presses from +L (default 0) until the item first stands at +N (default the\n"
+            "maximum), worked out exactly: the average, the presses that half, 9 in 10\n"
+            "and 99 in 100 of all climbs are done within, and the chance within K presses\n"
+            "or, at a price per press, within a budget.\n"
+            "JSON keys: expected_presses, expected_crystallizations, median, p90, p99,\n"
+            "chance_within (with --within), expected_cost and the percentiles' costs\n"
+            "(with --price), chance_within_budget (with --budget); null for never.\n\n") +
+        std::string(rules);
+    static const std::string race_help =
+        std::string(
+            "usage: korvex-cli race [A's --rate --safe --max --target --from]\n"
+            "                       [B's --b-rate --b-safe --b-max --b-target --b-from] [--json]\n"
+            "\n"
+            "Two plans, each pressed on its own item: how often A needs fewer presses\n"
+            "than B, how often B fewer, how often the same. B's settings default to A's.\n"
+            "JSON keys: a, b (each plan), a_first, b_first, same, error (every share is\n"
+            "within error of the truth).\n\n") +
+        std::string(rules);
+    static const std::string simulate_help =
+        std::string(
+            "usage: korvex-cli simulate [--rate R] [--safe S] [--max M] [--seed S]\n"
+            "                           [--until presses|maximum|level|climbs] [--count N]\n"
+            "                           [--log FILE|-] [--climbs FILE|-] [--json]\n"
+            "\n"
+            "Presses Enchant as the program does: N presses (default 1,000,000), or until\n"
+            "the maximum, +N or N climbs to the maximum. The same seed gives the same\n"
+            "presses. --log writes every line of the log as text, --climbs the finished\n"
+            "climbs as CSV, each to a file or standard output (-). At the end: the\n"
+            "counters and whether the presses look fair.\n"
+            "JSON keys: seed (as a string), presses, successes, failures, level,\n"
+            "record_level, climbs, risky_presses, risky_successes, risky_p_value,\n"
+            "mean_percentile, luck_p_value, spread_p_value.\n\n") +
+        std::string(rules);
+    static const std::string check_help =
+        std::string(
+            "usage: korvex-cli check [--rate R] [--safe S] [--max M] FILE|- [--json]\n"
+            "\n"
+            "A player's records against the stated odds. FILE is CSV with the header\n"
+            "level,tries,successes and one row a level (a fourth column,\n"
+            "longest_failure_run, may give the longest run of failures in a row: how\n"
+            "often a fair game gives one that long is said too). Each level gets the exact\n"
+            "two-sided binomial test (the chance of a record no likelier than this one),\n"
+            "a 95 % exact interval for its true rate and about how many more tries would\n"
+            "tell a rate 5 points below the stated one (two-sided test at 5 %, 80 %\n"
+            "power); the levels together are corrected by Holm's method, and the records\n"
+            "look unfair where the smallest adjusted p-value is below 0.05.\n"
+            "JSON keys: levels (each with level, tries, successes, stated_rate,\n"
+            "observed_rate, p_value, log_p_value, p_value_adjusted, interval_low,\n"
+            "interval_high, more_tries, and with a run longest_failure_run and\n"
+            "streak_p_value), levels_tested, p_value_adjusted (the smallest),\n"
+            "significance_level, looks_unfair.\n\n") +
+        std::string(rules);
+    static const std::array<TCommand, 4> all{
+        TCommand{"odds", "presses, chances and costs from any level to any target", odds_help,
+                 &run_odds},
+        TCommand{"race", "two plans: which needs fewer presses", race_help, &run_race},
+        TCommand{"simulate", "press N times or until a goal, with a seed", simulate_help,
+                 &run_simulate},
+        TCommand{"check", "a player's records against the stated odds", check_help, &run_check},
+    };
+    return all;
+}
+
+} // namespace korvex::cli

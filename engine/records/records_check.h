@@ -1,0 +1,65 @@
+#pragma once
+// A player's own records against the stated odds: per level, the tries and
+// successes they counted in the game, each level tested exactly, the levels
+// corrected together (Holm) into one verdict, and how many more tries would
+// tell a rate five points below the stated one.
+
+#include "engine/odds/climb_odds.h"
+#include "engine/records/exact_binomial.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace korvex {
+
+// Presses made from +level, how many of them raised the item and, where the
+// player kept it, the longest run of failures in a row.
+struct TLevelCount {
+    std::uint16_t level = 0;
+    std::uint64_t tries = 0;
+    std::uint64_t successes = 0;
+    std::optional<std::uint64_t> longest_failure_run;
+    friend bool operator==(const TLevelCount&, const TLevelCount&) = default;
+};
+
+// The stated chance that a press from +level succeeds under the rules:
+// 1 below the safe level, the rate from there to the level below the
+// maximum, 0 at the maximum; none above it, where no item stands.
+std::optional<double> stated_rate(const TClimbParams& rules, std::uint16_t level);
+
+struct TLevelCheck {
+    TLevelCount count;
+    double stated_rate = 0;
+    double observed_rate = 0; // NaN where there are no tries
+    TSignificance test;       // exact two-sided, see binomial_exact_two_sided
+    TRateInterval interval;   // 95 % Clopper-Pearson
+    double p_adjusted = 1;    // Holm's, across the levels with tries
+    // More tries to tell a rate five points below the stated one
+    // (detection_power.h); none where no lower rate exists.
+    std::optional<double> more_tries;
+    // How often a fair draw gives a run of failures at least this long in
+    // this many tries (failure_runs.h), where the run was given. Not part
+    // of the correction: it describes the same tries as the test.
+    std::optional<TSignificance> streak;
+};
+
+struct TRecordsCheck {
+    static constexpr double significance_level = 0.05;
+
+    std::vector<TLevelCheck> levels; // in the order given
+    std::size_t tested = 0;          // levels with at least one try
+    // The smallest adjusted p-value: below the significance level, at
+    // least one level is off its stated rate even after looking at them all.
+    double p_value_adjusted = 1;
+
+    bool looks_unfair() const { return p_value_adjusted < significance_level; }
+};
+
+// Every level at most the maximum and successes at most tries (what the
+// records reader makes sure of); a level above the maximum is read as
+// standing at it.
+TRecordsCheck check_records(const TClimbParams& rules, std::span<const TLevelCount> counts);
+
+} // namespace korvex
