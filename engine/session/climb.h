@@ -73,6 +73,9 @@ public:
     };
     std::size_t recorded() const { return records_.size(); }
     TRecord record(std::size_t index) const;
+    // How many times the finished climbs were forgotten: an index from
+    // before means another climb after.
+    std::uint64_t forgets() const { return forgets_; }
 
 private:
     struct Kept {
@@ -88,6 +91,7 @@ private:
     TFinished finished_;
     std::vector<Kept> records_;
     std::vector<std::u16string> names_; // each item name of records_ once
+    std::uint64_t forgets_ = 0;
 };
 
 } // namespace korvex

@@ -27,6 +27,8 @@ class QMenu;
 
 namespace korvex::ui {
 
+class LongWork;
+
 class LogView final : public QAbstractScrollArea, public TLogSink {
     Q_OBJECT
 
@@ -63,7 +65,8 @@ public:
     Position caret() const { return selection_.caret(); }
     void select(Position anchor, Position position);
     void select_all();
-    void copy() const;
+    // A long stretch is copied as long work (see LogCopy).
+    void copy();
     // What a middle click pastes, where the platform has one.
     const PrimarySelection& primary_selection() const { return primary_; }
     // Copy and Select All, then the actions added to the view; the caller
@@ -93,6 +96,8 @@ Q_SIGNALS:
     // After lines were written, and after a clear.
     void linesAppended();
     void cleared();
+    // Copy refused a selection too large for the clipboard.
+    void copyRefused();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -126,6 +131,7 @@ private:
     LogLayoutCache layouts_;
     LogSelection selection_;
     PrimarySelection primary_;
+    LongWork* copying_;
 
     std::int64_t top_ = 0; // the first line in view
     int full_rows_ = 1;    // rows wholly in view: a page
