@@ -19,6 +19,7 @@ constexpr qsizetype join_chars = qsizetype{4} << 20;
 struct Copying {
     const TLogHistory& history;
     LogPosition from, to;
+    qsizetype most;
     std::uint64_t clears;
     std::int64_t next;
     std::vector<QString> pieces;
@@ -46,7 +47,7 @@ LongWork::Step read_lines(Copying& c)
         if (c.next < c.to.line)
             piece.append(QLatin1Char('\n'));
         c.chars += piece.size() - before;
-        if (c.chars > LogCopy::most_chars) {
+        if (c.chars > c.most) {
             c.too_large = true;
             c.pieces.clear();
             return LongWork::Step::done;
@@ -78,10 +79,11 @@ LongWork::Step join_pieces(Copying& c)
 } // namespace
 
 void LogCopy::start(LongWork& work, const TLogHistory& history, LogPosition from, LogPosition to,
-                    std::function<void(QString)> copied, std::function<void()> too_large)
+                    qsizetype most, std::function<void(QString)> copied,
+                    std::function<void()> too_large)
 {
     auto copying = std::make_shared<Copying>(
-        Copying{history, from, to, history.clears(), from.line, {}, 0, {}, {}, 0, 0, false});
+        Copying{history, from, to, most, history.clears(), from.line, {}, 0, {}, {}, 0, 0, false});
     LongWork::Job job;
     job.title = QStringLiteral("Copying\u2026");
     job.step = [copying, &work] {

@@ -24,10 +24,10 @@ struct LogCopy {
     static constexpr qsizetype most_chars = qsizetype{1} << 29;
 
     // Copies [from, to) on `work`: `copied` takes the text once it is whole;
-    // `too_large` hears of a stretch past most_chars. A clear of the log
-    // ends the copy unheard, as a cancel does.
+    // `too_large` hears of a stretch past `most` characters. A clear of the
+    // log ends the copy unheard, as a cancel does.
     static void start(LongWork& work, const TLogHistory& history, LogPosition from,
-                      LogPosition to, std::function<void(QString)> copied,
+                      LogPosition to, qsizetype most, std::function<void(QString)> copied,
                       std::function<void()> too_large);
 };
 

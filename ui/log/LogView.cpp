@@ -32,7 +32,7 @@ constexpr std::int64_t to_line_end = std::numeric_limits<std::int64_t>::max();
 
 LogView::LogView(QWidget* parent)
     : QAbstractScrollArea(parent), layouts_(history_), selection_(history_), primary_(history_),
-      copying_(new LongWork(this))
+      copying_(new LongWork(this)), copy_limit_(LogCopy::most_chars)
 {
     serve_accessible<LogView>(
         [](LogView* log) -> QAccessibleInterface* { return new LogViewAccessible(log); });
@@ -142,7 +142,7 @@ void LogView::copy()
         return;
     }
     LogCopy::start(
-        *copying_, history_, selection_.start(), selection_.end(),
+        *copying_, history_, selection_.start(), selection_.end(), copy_limit_,
         [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
         [this] { Q_EMIT copyRefused(); });
 }

@@ -67,6 +67,8 @@ public:
     void select_all();
     // A long stretch is copied as long work (see LogCopy).
     void copy();
+    // The most text Copy takes (LogCopy::most_chars); tests lower it.
+    void set_copy_limit(qsizetype chars) { copy_limit_ = chars; }
     // What a middle click pastes, where the platform has one.
     const PrimarySelection& primary_selection() const { return primary_; }
     // Copy and Select All, then the actions added to the view; the caller
@@ -132,6 +134,7 @@ private:
     LogSelection selection_;
     PrimarySelection primary_;
     LongWork* copying_;
+    qsizetype copy_limit_;
 
     std::int64_t top_ = 0; // the first line in view
     int full_rows_ = 1;    // rows wholly in view: a page
