@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace korvex {
 namespace {
@@ -37,9 +38,9 @@ void put_html_escaped(TUtf8Writer& out, std::u16string_view text)
     out.put(text.substr(start));
 }
 
-TLogWriter::TLogWriter(const TLogHistory& history, TLogFormat format, const TByteSink& sink,
+TLogWriter::TLogWriter(const TLogHistory& history, TLogFormat format, TByteSink sink,
                        const THtmlLook& look)
-    : history_(history), format_(format), out_(sink), lines_(history.line_count()),
+    : history_(history), format_(format), sink_(std::move(sink)), out_(sink_), lines_(history.line_count()),
       clears_(history.clears())
 {
     history.line_runs(lines_ - 1, last_);

@@ -29,7 +29,7 @@ enum class TLogFormat { text, html };
 // was then. A clear of the history ends the writing (see cleared()).
 class TLogWriter {
 public:
-    TLogWriter(const TLogHistory& history, TLogFormat format, const TByteSink& sink,
+    TLogWriter(const TLogHistory& history, TLogFormat format, TByteSink sink,
                const THtmlLook& look = {});
     TLogWriter(const TLogWriter&) = delete;
     TLogWriter& operator=(const TLogWriter&) = delete;
@@ -51,6 +51,7 @@ private:
 
     const TLogHistory& history_;
     TLogFormat format_;
+    TByteSink sink_; // kept here: the writer below holds it by reference
     TUtf8Writer out_;
     std::int64_t lines_;
     std::int64_t next_ = 0;

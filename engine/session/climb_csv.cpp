@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace korvex {
 namespace {
@@ -45,8 +46,8 @@ void put_csv_field(TUtf8Writer& out, std::u16string_view field)
     out.put_bytes("\"");
 }
 
-TClimbCsvWriter::TClimbCsvWriter(const TClimbTracker& climbs, const TByteSink& sink)
-    : climbs_(climbs), out_(sink), rows_(climbs.recorded()), forgets_(climbs.forgets()),
+TClimbCsvWriter::TClimbCsvWriter(const TClimbTracker& climbs, TByteSink sink)
+    : climbs_(climbs), sink_(std::move(sink)), out_(sink_), rows_(climbs.recorded()), forgets_(climbs.forgets()),
       params_(climbs.params())
 {
     out_.put_bytes("climb,presses,crystallizations,percentile,item,rate,safe,max\r\n");

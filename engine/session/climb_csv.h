@@ -28,7 +28,7 @@ namespace korvex {
 // odds for all the lengths of a stretch that are new.
 class TClimbCsvWriter {
 public:
-    TClimbCsvWriter(const TClimbTracker& climbs, const TByteSink& sink);
+    TClimbCsvWriter(const TClimbTracker& climbs, TByteSink sink);
     TClimbCsvWriter(const TClimbCsvWriter&) = delete;
     TClimbCsvWriter& operator=(const TClimbCsvWriter&) = delete;
 
@@ -43,6 +43,7 @@ public:
 
 private:
     const TClimbTracker& climbs_;
+    TByteSink sink_; // kept here: the writer below holds it by reference
     TUtf8Writer out_;
     std::size_t rows_;
     std::size_t next_ = 0;

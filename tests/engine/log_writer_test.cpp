@@ -85,5 +85,39 @@ TEST(LogWriter, ARefusedPieceStopsTheWriting)
     EXPECT_EQ(pieces, 2);
 }
 
+// Written in stretches while lines go on being added: the text is the log
+// as it stood when the writer was made (its open line as it was then); a
+// clear meanwhile ends the writing as failed.
+TEST(LogWriter, StretchesHoldTheLogAsItStoodAndStopAtAClear)
+{
+    for (const TLogFormat format : {TLogFormat::text, TLogFormat::html}) {
+        TLogHistory history;
+        for (int i = 0; i < 1000; ++i)
+            history.append_press({Kind::safe_success, 1}, u"Bow");
+        history.append_run({u"open", std::nullopt, false});
+        const auto whole = [&](const TLogHistory& h, const TByteSink& sink) {
+            return format == TLogFormat::html ? write_log_html(h, sink) : write_log_text(h, sink);
+        };
+        const std::string asked = write(whole, history);
+        std::string bytes;
+        TLogWriter writer(history, format, [&](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        });
+        while (writer.write_lines(7)) {
+            history.append_run({u" more", std::nullopt, false});
+            history.append_press({Kind::failure, 2}, u"Bow");
+        }
+        EXPECT_TRUE(writer.finish());
+        EXPECT_EQ(bytes, asked);
+
+        TLogWriter stopped(history, format, [](std::string_view) { return true; });
+        EXPECT_TRUE(stopped.write_lines(7));
+        history.clear_log();
+        EXPECT_FALSE(stopped.write_lines(7));
+        EXPECT_FALSE(stopped.finish());
+    }
+}
+
 } // namespace
 } // namespace korvex
