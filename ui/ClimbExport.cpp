@@ -11,7 +11,7 @@ namespace {
 
 // Rows a step writes: a few hundred microseconds' worth once the
 // percentiles are known.
-constexpr std::size_t rows_a_step = 2048;
+constexpr std::size_t rows_a_step = 512;
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace korvex::ui {
 namespace {
 
 // Lines a step writes: a few hundred microseconds' worth.
-constexpr std::int64_t lines_a_step = 2048;
+constexpr std::int64_t lines_a_step = 512;
 
 TLogFormat engine_format(LogFormat format)
 {

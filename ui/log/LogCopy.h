@@ -1,9 +1,8 @@
 #pragma once
 // Copy of a stretch of the log too long to copy within a frame, as long
-// work: the text is built in pieces of a few megabytes, each line as it
-// comes (nothing is reserved for lines not yet read), then joined into the
-// one string the clipboard takes. A stretch whose text passes most_chars is
-// not for a clipboard: the copy stops there, hands back nothing and says so.
+// work: the text grows line by line as it is read (nothing is reserved for
+// lines not yet read). A stretch whose text passes most_chars is not for a
+// clipboard: the copy stops there, hands back nothing and says so.
 
 #include "engine/log/log_history.h"
 #include "ui/LongWork.h"
