@@ -72,7 +72,7 @@ public:
     LongWorkProgress* progress_window() const;
 
     // How long the jobs may hold the window's thread per turn of the event loop.
-    static constexpr int slice_ms = 8;
+    static constexpr int slice_ms = 6;
     // How long a job runs before its progress shows.
     static constexpr int quiet_ms = 300;
 

@@ -124,10 +124,17 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(file.readAll()), asked);
     }
 
+    void aCopyTooLargeIsRefusedWithSaveOffered_data()
+    {
+        QTest::addColumn<qsizetype>("short_by");
+        QTest::newRow("just past the limit, found on reading") << qsizetype{1};
+        QTest::newRow("far past it, told at once") << qsizetype{-1};
+    }
     // A long copy within the limit arrives whole; past it, the clipboard is
     // left alone and saving is offered instead.
     void aCopyTooLargeIsRefusedWithSaveOffered()
     {
+        QFETCH(qsizetype, short_by);
         fill(ui::LogCopy::lines_at_once + 20'000);
         log()->select_all();
         QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
@@ -135,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), log()->plain_text());
 
         QGuiApplication::clipboard()->clear();
-        log()->set_copy_limit(log()->plain_text().size() - 1);
+        log()->set_copy_limit(short_by > 0 ? log()->plain_text().size() - short_by : 1000);
         QStringList questions;
         form1().message_box().set_question_handler(
             [&](QWidget*, const QString&, const QString& question) {
