@@ -155,12 +155,19 @@ int main(int argc, char** argv)
     QGuiApplication::clipboard()->clear();
     row(copied_chars > 0 ? "copy all" : "copy all (refused)", copied, {});
 
-    // As during auto-run: a batch of presses of a few milliseconds on every turn.
+    // As during auto-run: a batch of presses sized to take about 8 ms on
+    // every turn of the event loop.
     path = save_to(QStringLiteral("korvex-bench-log.txt"), 0);
     const std::int64_t lines_asked = log->line_count();
+    std::uint64_t batch = 1000;
     const Measured pressing = measure(form, [&] { form.Action_SaveLogExecute(); }, [&] {
-        TAutoRun run({TAutoRunGoal::presses, 20'000});
-        form.press_batch(20'000, run);
+        QElapsedTimer took;
+        took.start();
+        TAutoRun run({TAutoRunGoal::presses, batch});
+        form.press_batch(batch, run);
+        const double ns = static_cast<double>(std::max<qint64>(took.nsecsElapsed(), 1));
+        batch = std::clamp<std::uint64_t>(
+            static_cast<std::uint64_t>(static_cast<double>(batch) * 8e6 / ns), 1000, 10'000'000);
     });
     std::printf("(while pressing: %lld lines more by the end)\n",
                 static_cast<long long>(log->line_count() - lines_asked));

@@ -57,38 +57,68 @@ TLogWriter::TLogWriter(const TLogHistory& history, TLogFormat format, TByteSink 
 }
 
 // Each line's runs in turn, the lines joined by "\n" as Copy joins them.
+// Press lines of one kind, level and item (one width key) read the same, so
+// each such line is turned into bytes once and copied after that: a log of
+// a hundred million presses has a few hundred different lines.
 template <typename PutRun>
 void TLogWriter::put_lines(std::int64_t end, PutRun put_run)
 {
     for (; next_ < end && out_.ok(); ++next_) {
         if (next_ > 0)
             out_.put_bytes("\n");
-        if (next_ + 1 < lines_)
-            history_.line_runs(next_, runs_);
-        for (const TLogRun& run : next_ + 1 < lines_ ? runs_ : last_)
-            put_run(run);
+        if (next_ + 1 >= lines_) {
+            for (const TLogRun& run : last_)
+                put_run(out_, run);
+            continue;
+        }
+        const std::optional<std::uint64_t> key = history_.width_key(next_);
+        if (key) {
+            if (const auto known = line_bytes_.find(*key); known != line_bytes_.end()) {
+                out_.put_bytes(known->second);
+                continue;
+            }
+        }
+        history_.line_runs(next_, runs_);
+        if (!key || line_bytes_.size() >= most_lines_kept) {
+            for (const TLogRun& run : runs_)
+                put_run(out_, run);
+            continue;
+        }
+        std::string bytes;
+        {
+            const TByteSink into = [&bytes](std::string_view piece) {
+                bytes.append(piece);
+                return true;
+            };
+            TUtf8Writer line(into);
+            for (const TLogRun& run : runs_)
+                put_run(line, run);
+            line.finish();
+        }
+        out_.put_bytes(bytes);
+        line_bytes_.emplace(*key, std::move(bytes));
     }
 }
 
 // The look of the last span is not carried over the line end, so any line
 // can be cut out of the page alone.
-void TLogWriter::put_html_run(const TLogRun& run)
+void TLogWriter::put_html_run(TUtf8Writer& out, const TLogRun& run)
 {
     if (!run.color && !run.bold) {
-        put_html_escaped(out_, run.text);
+        put_html_escaped(out, run.text);
         return;
     }
-    out_.put_bytes("<span style=\"");
+    out.put_bytes("<span style=\"");
     if (run.color) {
-        out_.put_bytes("color: ");
-        out_.put_bytes(css_colour(*run.color));
-        out_.put_bytes(";");
+        out.put_bytes("color: ");
+        out.put_bytes(css_colour(*run.color));
+        out.put_bytes(";");
     }
     if (run.bold)
-        out_.put_bytes(run.color ? " font-weight: bold;" : "font-weight: bold;");
-    out_.put_bytes("\">");
-    put_html_escaped(out_, run.text);
-    out_.put_bytes("</span>");
+        out.put_bytes(run.color ? " font-weight: bold;" : "font-weight: bold;");
+    out.put_bytes("\">");
+    put_html_escaped(out, run.text);
+    out.put_bytes("</span>");
 }
 
 bool TLogWriter::write_lines(std::int64_t count)
@@ -97,9 +127,9 @@ bool TLogWriter::write_lines(std::int64_t count)
         return false;
     const std::int64_t end = count >= lines_ - next_ ? lines_ : next_ + count;
     if (format_ == TLogFormat::html)
-        put_lines(end, [this](const TLogRun& run) { put_html_run(run); });
+        put_lines(end, [](TUtf8Writer& out, const TLogRun& run) { put_html_run(out, run); });
     else
-        put_lines(end, [this](const TLogRun& run) { out_.put(run.text); });
+        put_lines(end, [](TUtf8Writer& out, const TLogRun& run) { out.put(run.text); });
     if (next_ < lines_ && out_.ok())
         return true;
     if (format_ == TLogFormat::html && out_.ok())

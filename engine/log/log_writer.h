@@ -9,7 +9,9 @@
 #include "engine/log/utf8_writer.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvex {
@@ -47,7 +49,9 @@ public:
 private:
     template <typename PutRun>
     void put_lines(std::int64_t end, PutRun put_run);
-    void put_html_run(const TLogRun& run);
+    static void put_html_run(TUtf8Writer& out, const TLogRun& run);
+    // Lines turned into bytes, kept by width key; at most this many.
+    static constexpr std::size_t most_lines_kept = 1 << 16;
 
     const TLogHistory& history_;
     TLogFormat format_;
@@ -58,6 +62,7 @@ private:
     std::uint64_t clears_;
     std::vector<TLogRun> last_; // the open line as it stood
     std::vector<TLogRun> runs_; // storage reused line after line
+    std::unordered_map<std::uint64_t, std::string> line_bytes_;
     bool ended_ = false;
 };
 

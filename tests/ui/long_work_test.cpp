@@ -127,8 +127,8 @@ private Q_SLOTS:
     void aCopyTooLargeIsRefusedWithSaveOffered_data()
     {
         QTest::addColumn<qsizetype>("short_by");
-        QTest::newRow("just past the limit, found on reading") << qsizetype{1};
-        QTest::newRow("far past it, told at once") << qsizetype{-1};
+        QTest::newRow("just past the limit") << qsizetype{1};
+        QTest::newRow("far past it") << qsizetype{-1};
     }
     // A long copy within the limit arrives whole; past it, the clipboard is
     // left alone and saving is offered instead.

@@ -41,7 +41,7 @@ bool clearly_too_large(const Copying& c)
     for (std::int64_t i = 0; i < samples; ++i)
         sampled += c.history.line_length(c.from.line + lines * i / samples) + 1;
     const double estimate = static_cast<double>(sampled) / samples * static_cast<double>(lines);
-    return estimate > 1.25 * static_cast<double>(c.most);
+    return estimate > static_cast<double>(c.most);
 }
 
 LongWork::Step read_lines(Copying& c)
