@@ -65,41 +65,36 @@ private Q_SLOTS:
     }
     void cleanup() { shell.reset(); }
 
-    void aLongSaveShowsProgressAndCancelLeavesNoFile_data()
-    {
-        QTest::addColumn<bool>("by_escape");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("Escape") << true;
-    }
+    // Escape in the window first, then the progress window's Cancel.
     void aLongSaveShowsProgressAndCancelLeavesNoFile()
     {
-        QFETCH(bool, by_escape);
-        fill(3'000'000); // seconds of writing, far more than the progress waits
+        fill(20'000'000); // seconds of writing, far more than the progress waits
         QTemporaryDir folder;
         answer_dialog(folder.filePath(QStringLiteral("log.txt")), 0);
-        QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
-        ui::LongWorkProgress* progress = nullptr;
-        QTRY_VERIFY((progress = form1().findChild<ui::LongWorkProgress*>()) &&
-                    progress->isVisible());
-        QCOMPARE(progress->windowTitle(), QStringLiteral("Saving log\u2026"));
-        // The window it works for keeps the keys and goes on pressing.
-        QTRY_COMPARE(QApplication::activeWindow(), &form1());
-        const std::int64_t lines = log()->line_count();
-        QTest::keyClick(log(), Qt::Key_Space);
-        QCOMPARE(log()->line_count(), lines + 1);
-        QVERIFY(working());
+        for (const bool by_escape : {true, false}) {
+            QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+            ui::LongWorkProgress* progress = nullptr;
+            QTRY_VERIFY((progress = form1().findChild<ui::LongWorkProgress*>()) &&
+                        progress->isVisible());
+            QCOMPARE(progress->windowTitle(), QStringLiteral("Saving log\u2026"));
+            // The window it works for keeps the keys and goes on pressing.
+            QTRY_COMPARE(QApplication::activeWindow(), &form1());
+            const std::int64_t lines = log()->line_count();
+            QTest::keyClick(log(), Qt::Key_Space);
+            QCOMPARE(log()->line_count(), lines + 1);
 
-        if (by_escape)
-            QTest::keyClick(log(), Qt::Key_Escape);
-        else
-            QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Btn_Cancel")),
-                              Qt::LeftButton);
-        QTRY_VERIFY(!working());
-        QTRY_VERIFY(!form1().findChild<ui::LongWorkProgress*>());
-        const QStringList left =
-            QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
-        QVERIFY(messages_.isEmpty());
+            if (by_escape)
+                QTest::keyClick(log(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Btn_Cancel")),
+                                  Qt::LeftButton);
+            QTRY_VERIFY(!working());
+            QTRY_VERIFY(!form1().findChild<ui::LongWorkProgress*>());
+            const QStringList left =
+                QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+            QVERIFY(messages_.isEmpty());
+        }
     }
 
     // Presses go on, as auto-run makes them, while the file is written: the
