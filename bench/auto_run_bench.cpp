@@ -4,6 +4,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/korvex_auto_run_bench
 //   options: --presses 20000000  (--odds 0 to run with the odds window closed)
+//            --rate 67 --safe 3 --max 16  (the settings; safe 65000, max 65535
+//            keeps every line past what the log's two bytes hold directly)
 
 #include "resident_memory.h"
 #include "ui/AutoRun.h"
@@ -64,12 +66,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::uint64_t presses = 20'000'000;
     bool odds = true;
+    TEnchantState settings;
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--presses"))
             presses = args[i + 1].toULongLong();
         else if (args[i] == QLatin1String("--odds"))
             odds = args[i + 1] != QLatin1String("0");
+        else if (args[i] == QLatin1String("--rate"))
+            settings.enchant_rate = static_cast<std::uint8_t>(args[i + 1].toUInt());
+        else if (args[i] == QLatin1String("--safe"))
+            settings.safe_enchant = static_cast<std::uint16_t>(args[i + 1].toUInt());
+        else if (args[i] == QLatin1String("--max"))
+            settings.max_enchant = static_cast<std::uint16_t>(args[i + 1].toUInt());
     }
 
     seed_default_random(1);
@@ -77,6 +86,9 @@ int main(int argc, char** argv)
     TForm1& form = shell.form1();
     form.show();
     auto* log = form.findChild<ui::LogView*>(QStringLiteral("RichEdit1"));
+    form.state().enchant_rate = settings.enchant_rate;
+    form.state().safe_enchant = settings.safe_enchant;
+    form.state().max_enchant = settings.max_enchant;
     QApplication::processEvents();
 
     // A session through the window, from the start.

@@ -1,11 +1,19 @@
 // Cost of one press per outcome, with a sink that throws the runs away, next
-// to the cost of building one message's text alone.
+// to the cost of building one message's text alone; and the main log's
+// history taking climbs at every range of levels: its cost and bytes a
+// press, and the longest any thousand presses took as it grew.
 //
 //   build/release/bench/korvex_engine_bench
+//   build/release/bench/korvex_engine_bench --benchmark_filter=History
 
 #include "engine/engine.h"
+#include "engine/log/log_history.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -126,7 +134,69 @@ void BM_BuildMessageOnly(benchmark::State& bench)
     }
 }
 
+// Climbs from +0 to 600 levels past the argument's safe level (capped at
+// 65535), each ending in a failure back to +0: at safe 65000 every climb
+// passes every multiple of 8192.
+void BM_HistoryClimbs(benchmark::State& bench)
+{
+    const std::uint32_t top =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(bench.range(0)) + 600, 65535);
+    const std::u16string item = u"Bow of Peril";
+    TLogHistory history;
+    std::uint32_t level = 0;
+    std::int64_t presses = 0;
+    std::chrono::nanoseconds longest{0};
+    std::clock_t longest_cpu = 0; // a shared machine's waits left out
+    constexpr int block = 1024;
+    for (auto _ : bench) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start_cpu = std::clock();
+        for (int i = 0; i < block; ++i) {
+            const bool fails = level == top;
+            history.append_press({fails ? TPressLine::Kind::failure : TPressLine::Kind::success,
+                                  static_cast<std::uint16_t>(level)},
+                                 item);
+            level = fails ? 0 : level + 1;
+        }
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        longest_cpu = std::max(longest_cpu, std::clock() - start_cpu);
+        presses += block;
+    }
+    bench.SetItemsProcessed(presses);
+    bench.counters["bytes_a_press"] =
+        static_cast<double>(history.stored_bytes()) / static_cast<double>(presses);
+    bench.counters["longest_1k_us"] = static_cast<double>(longest.count()) / 1e3;
+    bench.counters["longest_1k_cpu_us"] = static_cast<double>(longest_cpu) * 1e6 / CLOCKS_PER_SEC;
+    bench.counters["lines"] = static_cast<double>(presses);
+}
+
+// Every line of 10^7 presses of such climbs read back as a press line, in
+// order, as a search or a save walks the log.
+void BM_HistoryReadPressLines(benchmark::State& bench)
+{
+    const std::uint32_t top =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(bench.range(0)) + 600, 65535);
+    TLogHistory history;
+    std::uint32_t level = 0;
+    constexpr std::int64_t lines = 10'000'000;
+    for (std::int64_t i = 0; i < lines; ++i) {
+        const bool fails = level == top;
+        history.append_press({fails ? TPressLine::Kind::failure : TPressLine::Kind::success,
+                              static_cast<std::uint16_t>(level)},
+                             u"Bow of Peril");
+        level = fails ? 0 : level + 1;
+    }
+    std::int64_t line = 0;
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(history.press_line(line));
+        line = line + 1 == lines ? 0 : line + 1;
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+
 BENCHMARK(BM_BuildMessageOnly);
+BENCHMARK(BM_HistoryReadPressLines)->Arg(0)->Arg(8000)->Arg(65000);
+BENCHMARK(BM_HistoryClimbs)->Arg(0)->Arg(8000)->Arg(65000)->Iterations(100'000);
 BENCHMARK(BM_PressSafe);
 BENCHMARK(BM_PressRiskySuccessWithRecord);
 BENCHMARK(BM_PressRiskySuccess);

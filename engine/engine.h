@@ -16,6 +16,9 @@
 //   log_writer.h       writing it out as text or HTML
 // odds/     the exact odds
 //   odds.h             TClimbOdds, TPlanOdds and the race of two plans
+// rules/    any game's rules, level by level (rules.h includes them)
+//   rulebook.h         TRulebook, classic_rules and rules_error
+//   rules_odds.h       the exact length of a climb under a rulebook
 // session/  the session against the odds
 //   climb.h            TClimbTracker, the climb in progress and the finished ones
 //   climb_csv.h        the finished climbs as CSV
@@ -33,6 +36,7 @@
 #include "engine/press/state.h"
 #include "engine/press/status.h"
 #include "engine/press/text.h"
+#include "engine/rules.h"
 #include "engine/session/climb.h"
 #include "engine/session/fairness.h"
 #include "engine/session/fairness_text.h"

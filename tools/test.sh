@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through ctest: first
 # the optimised build, then the same suite under AddressSanitizer and UBSan,
-# then a minute of fuzzing the settings editor and the press where clang has
+# then the suites whose work crosses threads under ThreadSanitizer, then a
+# minute of fuzzing the settings editor and the press where clang has
 # libFuzzer (it says so where it hasn't).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,10 @@ ctest --preset release -j"$(nproc)"
 cmake --preset asan
 cmake --build --preset asan -j"$(nproc)"
 ctest --preset asan -j"$(nproc)"
+
+cmake --preset tsan
+cmake --build --preset tsan -j"$(nproc)"
+ctest --preset tsan -j"$(nproc)"
 
 # A fuzz target as small as can be, linked as tools/fuzz.sh links the real
 # one: where that fails, clang (or its libFuzzer runtime) is missing.

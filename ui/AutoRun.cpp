@@ -24,15 +24,18 @@ namespace korvex::ui {
 namespace {
 
 // The work a full-speed batch aims at: short enough that the windows paint
-// far above 30 frames a second between batches, long enough that a batch's
-// one refresh of the windows is small beside its presses.
-constexpr qint64 slice_ns = 8'000'000;
+// some 50 frames a second between batches and a key waits at most a slice,
+// long enough that a batch's one refresh of the windows (the odds window's
+// chart and figures above all) is small beside its presses.
+constexpr qint64 slice_ns = 16'000'000;
 constexpr std::uint64_t smallest_batch = 1'000;
 constexpr std::uint64_t largest_batch = 100'000'000;
 // A paced run looks for presses due at about the display's rate.
 constexpr int paced_tick_ms = 15;
 // The progress line is rewritten a few times a second, slowly enough to read.
 constexpr qint64 text_every_ms = 200;
+
+QString never_there() { return QStringLiteral("The settings never get the item there"); }
 
 QString grouped(std::uint64_t value)
 {
@@ -164,7 +167,7 @@ AutoRunWindow::AutoRunWindow(TForm1& form1, QWidget* parent)
     // F5, which opens this window, is the main window's: Qt offers a window's
     // keys in its tool windows too, and bound here as well it would be
     // ambiguous and do nothing.
-    bind_keys(*this, *start_button_, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    bind_keys(*this, *start_button_, {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     bind_keys(*this, *replay_button_, {QKeySequence(Qt::CTRL | Qt::Key_F5)},
               QStringLiteral("Start the session over from its seed: the log, the counters and "
                              "the level from the start, the settings as they are"));
@@ -272,7 +275,7 @@ bool AutoRunWindow::start()
         return false;
     }
     if (!reachable(*plan, form1_.state())) {
-        progress_text_->setText(QStringLiteral("The settings never get the item there"));
+        progress_text_->setText(never_there());
         return false;
     }
     run_.emplace(*plan);
@@ -299,6 +302,12 @@ void AutoRunWindow::batch()
 {
     if (!running())
         return;
+    // Settings stored, Reset or Replay since the last batch may have put the
+    // goal out of reach, and the run would press on for ever.
+    if (!reachable(run_->plan(), form1_.state())) {
+        finish(never_there());
+        return;
+    }
     // A pace faster than the machine presses falls behind rather than
     // holding the windows still to catch up: a batch never takes much more
     // than a time slice.

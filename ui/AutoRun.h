@@ -9,8 +9,10 @@
 // possible, a batch is sized to a few milliseconds of presses, so the
 // windows repaint and take input between batches; paced, each batch makes
 // the presses that fell due since the last one. Stop (or Escape) ends a run
-// between two batches. Replay asks the shell to start the session over from
-// its seed, and asks the user first while a run is going.
+// between two batches, and so does a goal that settings stored since Start
+// put out of reach, with the words Start would have refused it with. Replay
+// asks the shell to start the session over from its seed, and asks the user
+// first while a run is going.
 
 #include "engine/press/auto_run.h"
 #include "ui/MessageBox.h"

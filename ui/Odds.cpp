@@ -247,7 +247,8 @@ void OddsWindow::show_answer(PlanAnswer answer)
         b_figures_->show_figures(*b_.odds, b_.presses, b_.price, shown_currency_);
     show_within_and_budget();
     if (plans_changed) {
-        race_->show_race(shown_.race, target_level(a_.plan), target_level(b_.plan));
+        race_->show_race(shown_.race, target_level(a_.plan), target_level(b_.plan),
+                         !a_.odds->reachable() && !b_.odds->reachable());
         show_chart();
         show_luck();    // its marks stand on A's chart
         show_session(); // and the session's steps
@@ -259,7 +260,7 @@ void OddsWindow::show_exactness() { race_->show_exactness(working_, shown_.race_
 
 void OddsWindow::show_within_and_budget()
 {
-    const std::optional<std::uint32_t> presses = shown_.request.within;
+    const std::optional<std::uint64_t> presses = shown_.request.within;
     a_figures_->show_within(presses, shown_.a_within);
     b_figures_->show_within(presses, shown_.b_within);
     const std::optional<double> budget = shown_.request.budget;

@@ -36,11 +36,11 @@ void accept_money(QLineEdit& field)
         QRegularExpression(QStringLiteral("[0-9]{0,12}([.,][0-9]{0,4})?")), &field));
 }
 
-std::optional<std::uint32_t> whole_number(const QLineEdit& field)
+std::optional<std::uint64_t> whole_number(const QLineEdit& field)
 {
     bool ok = false;
-    const uint value = field.text().toUInt(&ok);
-    return ok ? std::optional<std::uint32_t>(value) : std::nullopt;
+    const qulonglong value = field.text().toULongLong(&ok);
+    return ok ? std::optional<std::uint64_t>(value) : std::nullopt;
 }
 
 std::optional<double> money_amount(const QLineEdit& field)
@@ -51,11 +51,11 @@ std::optional<double> money_amount(const QLineEdit& field)
     return ok && std::isfinite(value) && value >= 0 ? std::optional<double>(value) : std::nullopt;
 }
 
-void clamp_while_typing(QLineEdit& field, std::function<std::uint32_t()> maximum)
+void clamp_while_typing(QLineEdit& field, std::function<std::uint64_t()> maximum)
 {
     QObject::connect(&field, &QLineEdit::textEdited, &field,
                      [&field, maximum = std::move(maximum)] {
-                         const std::uint32_t most = maximum();
+                         const std::uint64_t most = maximum();
                          if (whole_number(field).value_or(0) > most)
                              field.setText(QString::number(most));
                      });

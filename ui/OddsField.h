@@ -24,13 +24,14 @@ QLineEdit* captioned_field(QWidget* parent, const char* name, const QString& cap
 // Sums of money: up to twelve digits and four decimals, "." or ",".
 void accept_money(QLineEdit& field);
 
-// The whole number a field holds, or nothing where it holds none.
-std::optional<std::uint32_t> whole_number(const QLineEdit& field);
+// The whole number a field holds, or nothing where it holds none: a count of
+// presses may run to sixteen digits.
+std::optional<std::uint64_t> whole_number(const QLineEdit& field);
 // The sum a field holds ("12.5" or "12,5"), or nothing.
 std::optional<double> money_amount(const QLineEdit& field);
 
 // A number typed above `maximum()` becomes the maximum at once, as in the
 // settings window, so no field ever holds a figure that is not the one used.
-void clamp_while_typing(QLineEdit& field, std::function<std::uint32_t()> maximum);
+void clamp_while_typing(QLineEdit& field, std::function<std::uint64_t()> maximum);
 
 } // namespace korvex::ui

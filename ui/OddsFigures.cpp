@@ -67,6 +67,8 @@ OddsFigures::OddsFigures(QWidget* parent, Setup setup)
     budget_ = value("budgetChance", 127, QStringLiteral("Chance within the budget"));
     budget_->setAccessibleDescription(
         QStringLiteral("The chance to reach the target with the presses the budget pays for"));
+    within_caption_place_ = within_caption_->geometry();
+    within_place_ = within_->geometry();
     if (b)
         return;
 
@@ -126,12 +128,20 @@ void OddsFigures::show_figures(const TPlanOdds& odds, const std::vector<double>&
     }
 }
 
-void OddsFigures::show_within(std::optional<std::uint32_t> presses, double chance)
+void OddsFigures::show_within(std::optional<std::uint64_t> presses, double chance)
 {
     if (setup_ == Setup::B) {
         const QString caption = QStringLiteral("Within %1 presses:")
                                     .arg(presses ? QString::number(*presses) : QStringLiteral("K"));
         within_caption_->setText(caption);
+        // A count of many digits widens the caption, and the figure moves
+        // right to make room, keeping its right edge, as A's does.
+        within_caption_->resize(
+            std::max(within_caption_place_.width(), within_caption_->sizeHint().width()),
+            within_caption_place_.height());
+        const int left = std::max(within_place_.left(), within_caption_->geometry().right() + 6);
+        within_->setGeometry(left, within_place_.top(), within_place_.right() + 1 - left,
+                             within_place_.height());
         within_->setProperty("figure", QStringLiteral("B's chance ") + caption.chopped(1).toLower());
     }
     show_figure(within_, presses ? qt(format_percent(chance)) : QStringLiteral("\u2013"));

@@ -14,6 +14,8 @@
 #include "engine/odds/odds.h"
 #include "ui/GroupFrame.h"
 
+#include <QRect>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -39,7 +41,7 @@ public:
     // `presses` holds the presses of the median, 90th and 99th percentile.
     void show_figures(const TPlanOdds& odds, const std::vector<double>& presses, double price,
                       const QString& currency);
-    void show_within(std::optional<std::uint32_t> presses, double chance);
+    void show_within(std::optional<std::uint64_t> presses, double chance);
     void show_budget(std::optional<double> budget, double price, double chance);
 
 private:
@@ -47,6 +49,8 @@ private:
     std::array<QLabel*, 5> values_{};
     QLabel* within_caption_ = nullptr; // B's reads the presses typed for A
     QLabel* within_ = nullptr;
+    QRect within_caption_place_; // B's as laid out, before a long count widens it
+    QRect within_place_;
     QLabel* budget_ = nullptr;
     QLineEdit* presses_field_ = nullptr;
 };

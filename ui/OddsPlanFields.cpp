@@ -13,15 +13,15 @@ namespace korvex::ui {
 
 namespace {
 
-constexpr std::uint32_t max_rate = 100;
-constexpr std::uint32_t max_level = 65535; // what a 16-bit level can hold
+constexpr std::uint64_t max_rate = 100;
+constexpr std::uint64_t max_level = 65535; // what a 16-bit level can hold
 
 // A typed target within 1 (where there is a level to climb) and the maximum.
 std::uint16_t target_within(const QLineEdit& field, std::uint16_t max)
 {
-    const std::uint32_t typed = whole_number(field).value_or(max);
+    const std::uint64_t typed = whole_number(field).value_or(max);
     return static_cast<std::uint16_t>(
-        std::clamp<std::uint32_t>(typed, std::min<std::uint32_t>(1, max), max));
+        std::clamp<std::uint64_t>(typed, std::min<std::uint64_t>(1, max), max));
 }
 
 } // namespace
@@ -88,7 +88,7 @@ OddsPlanFields::OddsPlanFields(QWidget* parent, const TEnchantState& state)
     b_target_->setText(QString::number(state_.max_enchant));
 
     // First, so the figures are asked for with the clamped number.
-    auto max_enchant = [this] { return std::uint32_t{state_.max_enchant}; };
+    auto max_enchant = [this] { return std::uint64_t{state_.max_enchant}; };
     clamp_while_typing(*target_, max_enchant);
     clamp_while_typing(*b_target_, max_enchant);
     clamp_while_typing(*b_rate_, [] { return max_rate; });
@@ -148,8 +148,8 @@ TClimbPlan OddsPlanFields::plan_a() const
     plan.target = target_within(*target_, plan.params.max);
     // The field, not the item: it is what the user reads beside the figures,
     // and it follows the item at every refresh.
-    const std::uint32_t start = whole_number(*start_).value_or(0);
-    plan.start = static_cast<std::uint16_t>(std::min<std::uint32_t>(start, plan.target));
+    const std::uint64_t start = whole_number(*start_).value_or(0);
+    plan.start = static_cast<std::uint16_t>(std::min<std::uint64_t>(start, plan.target));
     return plan;
 }
 
@@ -172,7 +172,7 @@ double OddsPlanFields::price_b() const { return money_amount(*b_price_).value_or
 
 QString OddsPlanFields::currency() const { return currency_->text().trimmed(); }
 
-PlanRequest OddsPlanFields::request(std::optional<std::uint32_t> within) const
+PlanRequest OddsPlanFields::request(std::optional<std::uint64_t> within) const
 {
     PlanRequest out;
     out.a = plan_a();

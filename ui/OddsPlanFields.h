@@ -46,7 +46,7 @@ public:
     TClimbPlan plan_b() const;
     // The plans, prices and budget, with the presses typed beside the
     // figures (`within`), and the chances and chart every request asks for.
-    PlanRequest request(std::optional<std::uint32_t> within) const;
+    PlanRequest request(std::optional<std::uint64_t> within) const;
     QString currency() const;
 
     // The fields in the order Tab visits them: A's, then B's.

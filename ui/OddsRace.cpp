@@ -33,8 +33,19 @@ OddsRace::OddsRace(QWidget* parent)
     exactness_->setProperty("figure", QStringLiteral("Precision"));
 }
 
-void OddsRace::show_race(const TRace& race, std::uint16_t a_target, std::uint16_t b_target)
+void OddsRace::show_race(const TRace& race, std::uint16_t a_target, std::uint16_t b_target,
+                         bool neither)
 {
+    if (neither) {
+        const QString text = a_target == b_target
+                                 ? QStringLiteral("Neither A nor B can reach +%1").arg(a_target)
+                                 : QStringLiteral("Neither A (to +%1) nor B (to +%2) can get there")
+                                       .arg(a_target)
+                                       .arg(b_target);
+        race_->setText(text);
+        race_->setAccessibleName(text);
+        return;
+    }
     // Rounded together, so that the three add to 100 % as shown.
     const std::vector<std::u16string> shares =
         format_shares(std::array{race.a_first, race.b_first, race.same});

@@ -18,7 +18,9 @@ class OddsRace final : public GroupFrame {
 public:
     explicit OddsRace(QWidget* parent);
 
-    void show_race(const TRace& race, std::uint16_t a_target, std::uint16_t b_target);
+    // `neither`: no setup can ever reach its target, and the race has no
+    // first to tell.
+    void show_race(const TRace& race, std::uint16_t a_target, std::uint16_t b_target, bool neither);
     // Working: the figures of the newest plans are still being worked out;
     // otherwise how far off the race can be.
     void show_exactness(bool working, double race_error);

@@ -12,10 +12,10 @@ QToolButton* store_b_button(QWidget& window, QWidget* group)
 {
     QToolButton* button = flat_button(group, "storeB", QStringLiteral("Store B as settings"),
                                       QStringLiteral("store"), QRect(204, 61, 146, 22));
-    button->setAccessibleDescription(
-        QStringLiteral("Store B's rate and safe level as the settings, as the settings window's "
-                       "OK does; this sets the counters and the record back to zero"));
-    bind_keys(window, *button, {QKeySequence(Qt::CTRL | Qt::Key_Return)});
+    bind_keys(window, *button,
+              {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+              QStringLiteral("Store B's rate and safe level as the settings, as the settings "
+                             "window's OK does; this sets the counters and the record back to zero"));
     return button;
 }
 

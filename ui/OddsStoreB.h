@@ -1,5 +1,5 @@
 #pragma once
-// "Store B as settings" (Ctrl+Return): B's rate and safe level stored
+// "Store B as settings" (Ctrl+Enter): B's rate and safe level stored
 // through the settings window's own rules, as its OK stores them.
 
 #include <QString>

@@ -39,7 +39,7 @@ struct PlanRequest {
     TClimbPlan b;
     double price_a = 0;
     double price_b = 0;
-    std::optional<std::uint32_t> within;
+    std::optional<std::uint64_t> within;
     std::optional<double> budget;
     // The chance queries every plan's odds note during their walk.
     std::vector<double> chances;

@@ -6,9 +6,18 @@
 namespace korvex {
 namespace {
 
-constexpr std::uint32_t free_bit = 0x8000'0000u; // a line's bits naming a free-form line
-constexpr int level_bits = 13;                   // of an Entry, below the kind
-constexpr std::uint16_t wide_kind = 7;           // no kind of press line: see wide_
+constexpr int level_bits = 13; // of an Entry, below the kind
+constexpr std::uint16_t low_mask = (1u << level_bits) - 1;
+constexpr std::uint16_t free_kind = 7; // no kind of press line: see free_at_
+static_assert(static_cast<int>(TPressLine::Kind::congratulation_at_full_rate) < free_kind);
+constexpr int high_bits_width = 16 - level_bits; // of a change in highs_, below its line
+constexpr std::uint64_t high_mask = (1u << high_bits_width) - 1;
+constexpr int block_bits = 12; // of a line number, within its block in block_highs_
+
+std::uint64_t press_width_key(std::uint32_t name, std::uint32_t kind, std::uint32_t level)
+{
+    return std::uint64_t{name} << 24 | kind << 16 | level;
+}
 
 } // namespace
 
@@ -28,7 +37,7 @@ void TLogHistory::append_press(const TPressLine& line, const std::u16string& ite
     // case, a press after a press, checked first as an auto-run makes
     // millions of them a second.
     if (open_.empty() && !name_changes_.empty() && names_[name_changes_.back().name] == item) {
-        push_line(static_cast<std::uint32_t>(line.kind) << 16 | line.level);
+        push_press(line);
         return;
     }
     // Kept compactly only when it makes a whole line of its own; a press
@@ -45,14 +54,17 @@ void TLogHistory::append_press(const TPressLine& line, const std::u16string& ite
         name_changes_.push_back({static_cast<std::int64_t>(lines_.size()),
                                  static_cast<std::uint32_t>(found - names_.begin())});
     }
-    push_line(static_cast<std::uint32_t>(line.kind) << 16 | line.level);
+    push_press(line);
 }
 
 void TLogHistory::clear_log()
 {
     // Swapped out rather than cleared, so the memory goes back at once.
     lines_.clear();
-    std::vector<Wide>().swap(wide_);
+    highs_.clear();
+    block_highs_.clear();
+    high_ = 0;
+    std::vector<FreeLine>().swap(free_at_);
     std::vector<std::vector<TLogRun>>().swap(free_lines_);
     open_.clear();
     names_.clear();
@@ -60,32 +72,77 @@ void TLogHistory::clear_log()
     ++clears_;
 }
 
-void TLogHistory::push_line(std::uint32_t bits)
+void TLogHistory::start_line()
 {
-    const std::uint32_t kind = bits >> 16;
-    const std::uint32_t level = bits & 0xFFFF;
-    if (kind < wide_kind && level < (1u << level_bits) - 1) {
-        lines_.push_back(static_cast<Entry>(kind << level_bits | level));
-        return;
-    }
-    wide_.push_back({static_cast<std::int64_t>(lines_.size()), bits});
-    lines_.push_back(static_cast<Entry>(wide_kind << level_bits));
+    if ((lines_.size() & ((std::size_t{1} << block_bits) - 1)) == 0)
+        block_highs_.push_back(static_cast<std::uint32_t>(highs_.size()));
 }
 
-std::uint32_t TLogHistory::bits_of(std::int64_t line) const
+void TLogHistory::push_press(const TPressLine& line)
+{
+    start_line();
+    const auto high = static_cast<std::uint16_t>(line.level >> level_bits);
+    if (high != high_) {
+        highs_.push_back(static_cast<std::uint64_t>(lines_.size()) << high_bits_width | high);
+        high_ = high;
+    }
+    lines_.push_back(static_cast<Entry>(static_cast<unsigned>(line.kind) << level_bits |
+                                        (line.level & low_mask)));
+}
+
+std::size_t TLogHistory::highs_through(std::int64_t line) const
+{
+    // Found by halving among the changes of the line's block, a handful at
+    // most where climbs are thousands of presses long.
+    std::size_t below = 0;
+    std::size_t above = highs_.size();
+    if (const auto block = static_cast<std::size_t>(line >> block_bits);
+        line >= 0 && block < block_highs_.size()) {
+        below = block_highs_[block];
+        if (block + 1 < block_highs_.size())
+            above = block_highs_[block + 1];
+    }
+    while (below < above) {
+        const std::size_t middle = below + (above - below) / 2;
+        if (static_cast<std::int64_t>(highs_[middle] >> high_bits_width) <= line)
+            below = middle + 1;
+        else
+            above = middle;
+    }
+    return below;
+}
+
+std::uint16_t TLogHistory::high_bits(std::int64_t line) const
+{
+    const std::size_t through = highs_through(line);
+    return through == 0 ? 0 : static_cast<std::uint16_t>(highs_[through - 1] & high_mask);
+}
+
+std::optional<TPressLine> TLogHistory::press_at(std::int64_t line) const
 {
     const Entry entry = lines_[static_cast<std::size_t>(line)];
-    const std::uint32_t kind = entry >> level_bits;
-    if (kind != wide_kind)
-        return kind << 16 | (entry & ((1u << level_bits) - 1));
-    const auto wide = std::lower_bound(wide_.begin(), wide_.end(), line,
-                                       [](const Wide& w, std::int64_t l) { return w.line < l; });
-    return wide->bits;
+    const auto kind = static_cast<std::uint16_t>(entry >> level_bits);
+    if (kind == free_kind)
+        return std::nullopt;
+    return TPressLine{
+        static_cast<TPressLine::Kind>(kind),
+        static_cast<std::uint16_t>(high_bits(line) << level_bits | (entry & low_mask))};
+}
+
+std::uint32_t TLogHistory::free_index(std::int64_t line) const
+{
+    const auto found =
+        std::lower_bound(free_at_.begin(), free_at_.end(), line,
+                         [](const FreeLine& f, std::int64_t l) { return f.line < l; });
+    return found->index;
 }
 
 void TLogHistory::finish_open_line()
 {
-    push_line(free_bit | static_cast<std::uint32_t>(free_lines_.size()));
+    start_line();
+    free_at_.push_back(
+        {static_cast<std::int64_t>(lines_.size()), static_cast<std::uint32_t>(free_lines_.size())});
+    lines_.push_back(static_cast<Entry>(free_kind << level_bits));
     free_lines_.push_back(std::move(open_));
     open_.clear();
 }
@@ -109,14 +166,12 @@ void TLogHistory::line_runs(std::int64_t line, std::vector<TLogRun>& out) const
         out = open_;
         return;
     }
-    const std::uint32_t bits = bits_of(line);
-    if (bits & free_bit) {
-        out = free_lines_[bits & ~free_bit];
+    const std::optional<TPressLine> press = press_at(line);
+    if (!press) {
+        out = free_lines_[free_index(line)];
         return;
     }
-    const TPressLine press{static_cast<TPressLine::Kind>(bits >> 16 & 0xFF),
-                           static_cast<std::uint16_t>(bits & 0xFFFF)};
-    press_line_runs(press, names_[name_index(line)], out);
+    press_line_runs(*press, names_[name_index(line)], out);
     std::u16string& last = out.back().text;
     if (last.ends_with(u"\r\n"))
         last.resize(last.size() - 2);
@@ -143,28 +198,61 @@ std::optional<std::uint64_t> TLogHistory::width_key(std::int64_t line) const
 {
     if (line < 0 || line >= static_cast<std::int64_t>(lines_.size()))
         return std::nullopt;
-    const std::uint32_t bits = bits_of(line);
-    if (bits & free_bit)
+    const std::optional<TPressLine> press = press_at(line);
+    if (!press)
         return std::nullopt;
-    return std::uint64_t{name_index(line)} << 24 | bits;
+    return press_width_key(name_index(line), static_cast<std::uint32_t>(press->kind), press->level);
+}
+
+void TLogHistory::width_keys(std::int64_t from, std::span<std::uint64_t> out) const
+{
+    if (out.empty())
+        return;
+    // The name and the high bits in force, and the next change of each,
+    // followed along instead of looked up for every line.
+    const auto finished = static_cast<std::int64_t>(lines_.size());
+    const std::int64_t first = std::clamp<std::int64_t>(from, 0, finished);
+    std::size_t next_name = static_cast<std::size_t>(
+        std::upper_bound(name_changes_.begin(), name_changes_.end(), first,
+                         [](std::int64_t l, const NameFrom& change) { return l < change.line; }) -
+        name_changes_.begin());
+    std::uint32_t name = next_name == 0 ? 0 : name_changes_[next_name - 1].name;
+    std::size_t next_high = highs_through(first);
+    std::uint32_t high =
+        next_high == 0 ? 0 : static_cast<std::uint32_t>(highs_[next_high - 1] & high_mask);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::int64_t line = from + static_cast<std::int64_t>(i);
+        if (line < 0 || line >= finished) {
+            out[i] = no_width_key;
+            continue;
+        }
+        while (next_name < name_changes_.size() && name_changes_[next_name].line <= line)
+            name = name_changes_[next_name++].name;
+        while (next_high < highs_.size() &&
+               static_cast<std::int64_t>(highs_[next_high] >> high_bits_width) <= line)
+            high = static_cast<std::uint32_t>(highs_[next_high++] & high_mask);
+        const Entry entry = lines_[static_cast<std::size_t>(line)];
+        const std::uint32_t kind = entry >> level_bits;
+        out[i] = kind == free_kind
+                     ? no_width_key
+                     : press_width_key(name, kind, high << level_bits | (entry & low_mask));
+    }
 }
 
 std::optional<TPressLine> TLogHistory::press_line(std::int64_t line) const
 {
     if (line < 0 || line >= static_cast<std::int64_t>(lines_.size()))
         return std::nullopt;
-    const std::uint32_t bits = bits_of(line);
-    if (bits & free_bit)
-        return std::nullopt;
-    return TPressLine{static_cast<TPressLine::Kind>(bits >> 16 & 0xFF),
-                      static_cast<std::uint16_t>(bits & 0xFFFF)};
+    return press_at(line);
 }
 
 std::size_t TLogHistory::stored_bytes() const
 {
-    std::size_t bytes = lines_.capacity() * sizeof(Entry) + wide_.capacity() * sizeof(Wide) +
-                        name_changes_.capacity() * sizeof(NameFrom) +
-                        free_lines_.capacity() * sizeof(free_lines_[0]);
+    std::size_t bytes =
+        lines_.capacity() * sizeof(Entry) + highs_.capacity() * sizeof(std::uint64_t) +
+        block_highs_.capacity() * sizeof(std::uint32_t) + free_at_.capacity() * sizeof(FreeLine) +
+        name_changes_.capacity() * sizeof(NameFrom) +
+        free_lines_.capacity() * sizeof(free_lines_[0]);
     for (const auto& runs : free_lines_)
         for (const TLogRun& run : runs)
             bytes += sizeof(TLogRun) + run.text.capacity() * sizeof(char16_t);

@@ -33,7 +33,16 @@ bool reachable(const TAutoRunPlan& plan, const TEnchantState& state)
             return false; // the item stands at its maximum and never moves
         level = state.max_enchant;
         break;
-    case TAutoRunGoal::level: level = plan.count; break;
+    case TAutoRunGoal::level:
+        // Only a failure brings the item to +0, from above it: an item above
+        // +0 fails in the end, at the maximum if not before, and one at +0
+        // has to rise first, which a maximum of 0 or a risky +0 at a rate
+        // of 0 never lets it.
+        if (plan.count == 0)
+            return state.enchant_level > 0 ||
+                   (state.max_enchant > 0 && (state.safe_enchant > 0 || state.enchant_rate > 0));
+        level = plan.count;
+        break;
     }
     // A press at the maximum fails, so no press brings the item past it;
     // past the safe level only a risky success moves it up.

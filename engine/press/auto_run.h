@@ -68,7 +68,8 @@ private:
 
 // Whether presses from `state` can ever meet the goal: a level past the
 // maximum is never reached, nor one past the safe level at a rate of 0, nor
-// the maximum with a rate of 0 past the safe level or a maximum of 0.
+// the maximum with a rate of 0 past the safe level or a maximum of 0, nor +0
+// by an item that can never leave it.
 bool reachable(const TAutoRunPlan& plan, const TEnchantState& state);
 
 // How many presses a run paced at `per_second` owes `seconds` after its

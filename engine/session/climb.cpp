@@ -1,6 +1,7 @@
 #include "engine/session/climb.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace korvex {
 
@@ -26,8 +27,10 @@ std::optional<std::uint64_t> TClimbTracker::press(std::uint16_t level_before,
         const std::uint64_t length = *current_;
         current_.reset();
         auto name = std::find(names_.begin(), names_.end(), after.item_name);
-        if (name == names_.end())
-            name = names_.insert(names_.end(), after.item_name);
+        if (name == names_.end()) {
+            names_.push_back(after.item_name);
+            name = std::prev(names_.end());
+        }
         records_.push_back(
             {length, current_crystallizations_, static_cast<std::uint32_t>(name - names_.begin())});
         TFinished& f = finished_;

@@ -29,6 +29,7 @@
 #include "engine/press/state.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,7 +91,9 @@ private:
     std::uint64_t current_crystallizations_ = 0;
     TFinished finished_;
     std::vector<Kept> records_;
-    std::vector<std::u16string> names_; // each item name of records_ once
+    // Each item name of records_ once; a deque, as growing it moves no name
+    // a record's view looks at.
+    std::deque<std::u16string> names_;
     std::uint64_t forgets_ = 0;
 };
 

@@ -82,6 +82,7 @@ struct ReachCase {
     Settings settings;
     TAutoRunPlan plan;
     bool reachable;
+    std::uint16_t level = 0; // where the item stands
 };
 
 void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
@@ -91,7 +92,7 @@ class Reach : public testing::TestWithParam<ReachCase> {};
 TEST_P(Reach, SaysWhetherPressesCanEverMeetTheGoal)
 {
     const ReachCase& c = GetParam();
-    EXPECT_EQ(reachable(c.plan, c.settings.state()), c.reachable);
+    EXPECT_EQ(reachable(c.plan, c.settings.state(c.level)), c.reachable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ReachCase{"MaximumAllSafe", {0, 16, 16}, {G::climbs, 5}, true},
                     ReachCase{"MaximumOfZero", {100, 0, 0}, {G::maximum, 0}, false},
                     ReachCase{"NoClimbsAtAll", {0, 0, 0}, {G::climbs, 0}, true},
-                    ReachCase{"PressesAlways", {0, 0, 0}, {G::presses, 5}, true}),
+                    ReachCase{"PressesAlways", {0, 0, 0}, {G::presses, 5}, true},
+                    // +0 is reached by a failure from above it only.
+                    ReachCase{"ZeroAtAMaximumOfZero", {100, 0, 0}, {G::level, 0}, false},
+                    ReachCase{"ZeroFromARiskyZeroAtRateZero", {0, 0, 16}, {G::level, 0}, false},
+                    ReachCase{"ZeroAfterASafeStep", {0, 1, 16}, {G::level, 0}, true},
+                    ReachCase{"ZeroAfterARiskyStep", {1, 0, 16}, {G::level, 0}, true},
+                    ReachCase{"ZeroFromAbove", {0, 0, 16}, {G::level, 0}, true, 5},
+                    ReachCase{"ZeroFromPastALoweredMaximum", {0, 0, 0}, {G::level, 0}, true, 3}),
     [](const testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
 
 TEST(AutoRunPace, OwesThePressesOfTheTimeGone)

@@ -118,5 +118,25 @@ TEST(ClimbTracker, EdgeSettings)
     EXPECT_EQ(all_safe.tracker.finished().last, 3u);
 }
 
+// A record's item name stays readable while later climbs finish under many
+// other names (short ones, kept inside the string itself, move with their
+// container), up to the next Reset.
+TEST(ClimbTracker, RecordedNamesOutliveLaterClimbs)
+{
+    Climber c;
+    c.state.item_name = u"Bow";
+    c.up(3);
+    const std::u16string_view first = c.tracker.record(0).item;
+    for (int i = 0; i < 100; ++i) {
+        c.press(true); // fails at the maximum
+        c.state.item_name = std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                            static_cast<char16_t>(u'0' + i / 26);
+        c.up(3);
+    }
+    ASSERT_EQ(c.tracker.recorded(), 101u);
+    EXPECT_EQ(first, u"Bow");
+    EXPECT_EQ(c.tracker.record(100).item, u"v3");
+}
+
 } // namespace
 } // namespace korvex

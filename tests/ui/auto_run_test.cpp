@@ -288,6 +288,57 @@ private Q_SLOTS:
         QCOMPARE(questions.size(), 2);
     }
 
+    // Settings stored during a run that put its goal out of reach stop it
+    // before another press, with Start's refusal; Reset leaves a goal in
+    // reach, and the run goes on.
+    void stopsWhenTheGoalGoesOutOfReach_data()
+    {
+        QTest::addColumn<int>("goal");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("max");
+        QTest::newRow("level past a lowered maximum")
+            << 0 << QStringLiteral("67") << QStringLiteral("10");
+        QTest::newRow("maximum at a rate of 0")
+            << 1 << QStringLiteral("0") << QStringLiteral("1000");
+        QTest::newRow("maximum after Reset") << 1 << QString() << QString(); // no settings
+    }
+    void stopsWhenTheGoalGoesOutOfReach()
+    {
+        QFETCH(int, goal);
+        QFETCH(QString, rate);
+        QFETCH(QString, max);
+        ui::AutoRunWindow& window = open_by_key();
+        const TEnchantState& state = form1().state();
+        form1().state().safe_enchant = form1().state().max_enchant = 1000; // no draws
+        start(window, goal, QStringLiteral("999"), 1, QStringLiteral("200"));
+        QTRY_VERIFY(state.total_count >= 3);
+        if (rate.isEmpty()) {
+            click(form1(), "Btn_Status");
+            QTRY_VERIFY(shell->form2().isVisible());
+            click(shell->form2(), "SpeedButton1");
+            QCOMPARE(state.total_count, std::uint64_t{0});
+            QTRY_VERIFY(state.total_count >= 3);
+            QVERIFY(window.running());
+            return;
+        }
+        store_settings(rate, QStringLiteral("3"), max);
+        QTRY_VERIFY(!window.running());
+        QCOMPARE(control<QLabel>(window, "progressText")->text(),
+                 QStringLiteral("The settings never get the item there"));
+        QTest::qWait(100); // several of the run's ticks: no press comes after it
+        QCOMPARE(state.total_count, std::uint64_t{0}); // as the settings left them
+    }
+
+    // "Until +0" where the item can never leave +0 is refused at Start.
+    void untilZeroAtAMaximumOfZero()
+    {
+        ui::AutoRunWindow& window = open_by_key();
+        form1().state().safe_enchant = form1().state().max_enchant = 0;
+        control<QComboBox>(window, "goal")->setCurrentIndex(0);
+        start_refused(window, QStringLiteral("0"));
+        QCOMPARE(form1().state().total_count, std::uint64_t{0});
+    }
+
     // The odds window's button opens the same window.
     void opensFromTheOddsWindow()
     {

@@ -281,7 +281,11 @@ private Q_SLOTS:
                  QStringLiteral("Chance to reach +16 within K presses"));
         // Every button's tooltip names its key.
         QCOMPARE(control<QToolButton>(window, "storeB")->toolTip(),
-                 QStringLiteral("Store B as settings (Ctrl+Return)"));
+                 QStringLiteral("Store B as settings (Ctrl+Enter)"));
+        // A screen reader hears the key after the description, as the tooltip has it.
+        QVERIFY(control<QToolButton>(window, "storeB")
+                    ->accessibleDescription()
+                    .endsWith(QStringLiteral("back to zero (Ctrl+Enter)")));
         QCOMPARE(control<QToolButton>(window, "Btn_Close")->toolTip(),
                  QStringLiteral("Close (Esc)"));
     }
@@ -397,6 +401,36 @@ private Q_SLOTS:
 
         // The longest figures still fit their labels, and every control its
         // frame.
+        tests::check_layout(*shell->odds_window());
+    }
+
+    // Presses past what 32 bits hold: R 50, S 0, M 40 takes 2^41 - 2
+    // presses on average, and so many presses in a row are an exponential
+    // wait to far more digits than shown: 1 - e^(-10^12 / (2^41 - 2)).
+    void withinTrillionsOfPresses()
+    {
+        store_settings(QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("40"));
+        open_odds();
+        type(control<QLineEdit>(*shell->odds_window(), "withinPresses"),
+             QStringLiteral("1000000000000"));
+        QTRY_COMPARE(text("withinChance"), QStringLiteral("36.54 %"));
+        QCOMPARE(control<QLabel>(*shell->odds_window(), "bWithinCaption")->text(),
+                 QStringLiteral("Within 1000000000000 presses:"));
+        tests::check_layout(*shell->odds_window());
+    }
+
+    // Two setups that can never finish have no first and no tie: the race
+    // says so, for the same target and for two.
+    void neitherSetupReachesItsTarget()
+    {
+        store_settings(QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("16"));
+        open_odds();
+        auto* race = control<QLabel>(*shell->odds_window(), "race");
+        QTRY_COMPARE(race->text(), QStringLiteral("Neither A nor B can reach +16"));
+        QCOMPARE(race->accessibleName(), race->text());
+        type(control<QLineEdit>(*shell->odds_window(), "bTarget"), QStringLiteral("12"));
+        QTRY_COMPARE(race->text(),
+                     QStringLiteral("Neither A (to +16) nor B (to +12) can get there"));
         tests::check_layout(*shell->odds_window());
     }
 

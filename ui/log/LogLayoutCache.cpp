@@ -6,6 +6,14 @@
 #include <limits>
 
 namespace korvex::ui {
+namespace {
+
+// Widths kept by a hash of their key, and lines walked for their keys at a
+// time.
+constexpr int recent_bits = 12;
+constexpr std::int64_t keys_per_walk = 4096;
+
+} // namespace
 
 LogLayoutCache::LogLayoutCache(const TLogHistory& history) : history_(history)
 {
@@ -26,6 +34,7 @@ void LogLayoutCache::set_font(const QFont& font)
     space_width_ = std::max(regular_->horizontalAdvance(QLatin1Char(' ')), 1);
     layouts_.clear();
     widths_.clear();
+    recent_.assign(std::size_t{1} << recent_bits, Recent{});
     widest_ = 0;
     lines_changed_from(0);
 }
@@ -47,16 +56,24 @@ int LogLayoutCache::measure(const std::vector<TLogRun>& runs) const
 
 int LogLayoutCache::width_of(std::int64_t line) const
 {
-    const std::optional<std::uint64_t> key = history_.width_key(line);
-    if (!key) {
+    return width_of(line, history_.width_key(line).value_or(TLogHistory::no_width_key));
+}
+
+int LogLayoutCache::width_of(std::int64_t line, std::uint64_t key) const
+{
+    if (key == TLogHistory::no_width_key) {
         history_.line_runs(line, runs_);
         return measure(runs_);
     }
-    auto width = widths_.find(*key);
+    Recent& recent = recent_[(key * 0x9E37'79B9'7F4A'7C15u) >> (64 - recent_bits)];
+    if (recent.key == key)
+        return recent.width;
+    auto width = widths_.find(key);
     if (width == widths_.end()) {
         history_.line_runs(line, runs_);
-        width = widths_.emplace(*key, measure(runs_)).first;
+        width = widths_.emplace(key, measure(runs_)).first;
     }
+    recent = {key, width->second};
     return width->second;
 }
 
@@ -65,8 +82,15 @@ void LogLayoutCache::note_width(int width) { widest_ = std::max(widest_, width);
 void LogLayoutCache::lines_changed_from(std::int64_t line)
 {
     layouts_.erase(layouts_.lower_bound(line), layouts_.end());
-    for (; line < history_.line_count(); ++line)
-        note_width(width_of(line));
+    const std::int64_t end = history_.line_count();
+    while (line < end) {
+        const std::int64_t count = std::min<std::int64_t>(end - line, keys_per_walk);
+        keys_.resize(static_cast<std::size_t>(count));
+        history_.width_keys(line, keys_);
+        for (std::int64_t i = 0; i < count; ++i)
+            note_width(width_of(line + i, keys_[static_cast<std::size_t>(i)]));
+        line += count;
+    }
 }
 
 void LogLayoutCache::keep_only(std::int64_t first, std::int64_t end) const
@@ -79,6 +103,7 @@ void LogLayoutCache::clear()
 {
     layouts_.clear();
     widths_.clear();
+    recent_.assign(std::size_t{1} << recent_bits, Recent{});
     widest_ = 0;
 }
 

@@ -47,6 +47,7 @@ public:
 
 private:
     int width_of(std::int64_t line) const;
+    int width_of(std::int64_t line, std::uint64_t key) const;
     int measure(const std::vector<TLogRun>& runs) const;
     void note_width(int width);
 
@@ -60,6 +61,14 @@ private:
     int space_width_ = 1;
     int widest_ = 0;
     mutable std::unordered_map<std::uint64_t, int> widths_; // by width key
+    // The widths last met, by a cheap hash of their key: the few kinds and
+    // levels an auto-run writes over and over are found without the map.
+    struct Recent {
+        std::uint64_t key = TLogHistory::no_width_key;
+        int width = 0;
+    };
+    mutable std::vector<Recent> recent_;
+    std::vector<std::uint64_t> keys_;   // storage reused for every batch of lines
     mutable std::vector<TLogRun> runs_; // storage reused for every line read
     mutable std::map<std::int64_t, std::unique_ptr<QTextLayout>> layouts_;
 };

@@ -1,0 +1,70 @@
+#include "engine/rules/rulebook.h"
+
+#include <cmath>
+#include <limits>
+
+namespace korvex {
+
+namespace {
+
+// Chances typed as decimals ("0.1", "0.2", "0.7") add up to a hair above 1
+// in binary; that much is rounding, not a rule.
+constexpr double sum_slack = 1e-12;
+
+std::string level_name(std::size_t level)
+{
+    return "+" + std::to_string(level);
+}
+
+} // namespace
+
+TRulebook classic_rules(const TClimbParams& params)
+{
+    TRulebook rules;
+    rules.levels.resize(params.max);
+    const double rate = std::min<double>(params.rate, 100) / 100.0;
+    for (std::size_t level = 0; level < rules.levels.size(); ++level)
+        rules.levels[level].success = level < params.safe ? 1.0 : rate;
+    return rules;
+}
+
+double crystallize_chance(const TLevelRule& rule)
+{
+    const double left = 1.0 - (rule.success + rule.stay + rule.down + rule.destroy);
+    return left > 0 ? left : 0.0;
+}
+
+std::string rules_error(const TRulebook& rules)
+{
+    if (rules.levels.size() > std::numeric_limits<std::uint16_t>::max())
+        return "a rulebook has at most " +
+               std::to_string(std::numeric_limits<std::uint16_t>::max()) + " levels";
+    if (rules.after_destroy > rules.levels.size())
+        return "after a destruction the item comes back at " + level_name(rules.after_destroy) +
+               ", above the maximum " + level_name(rules.levels.size());
+    for (std::size_t level = 0; level < rules.levels.size(); ++level) {
+        const TLevelRule& rule = rules.levels[level];
+        const struct {
+            double value;
+            const char* name;
+        } fields[] = {{rule.success, "the chance of success"},
+                      {rule.stay, "the chance to stay"},
+                      {rule.down, "the chance to drop one level"},
+                      {rule.destroy, "the chance of destruction"},
+                      {rule.price, "the price"}};
+        for (const auto& field : fields) {
+            if (std::isnan(field.value))
+                return level_name(level) + ": " + field.name + " is not a number";
+            if (field.value < 0)
+                return level_name(level) + ": " + field.name + " is negative";
+            if (std::isinf(field.value))
+                return level_name(level) + ": " + field.name + " is infinite";
+        }
+        const double sum = rule.success + rule.stay + rule.down + rule.destroy;
+        if (sum > 1.0 + sum_slack)
+            return level_name(level) + ": the chances add up to more than 1";
+    }
+    return {};
+}
+
+} // namespace korvex
