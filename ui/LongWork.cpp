@@ -103,6 +103,19 @@ void LongWork::start(Job job)
     Q_EMIT runningChanged(true);
 }
 
+LongWork* LongWork::run(QWidget* owner, Job job)
+{
+    auto* work = new LongWork(owner);
+    connect(work, &LongWork::runningChanged, work, [work](bool running) {
+        if (!running)
+            work->deleteLater();
+    });
+    work->start(std::move(job));
+    return work;
+}
+
+LongWorkProgress* LongWork::progress_window() const { return window_; }
+
 void LongWork::cancel()
 {
     if (!running_)
@@ -139,6 +152,10 @@ void LongWork::end(End how)
     delete window_;
     Job job = std::move(job_);
     job_ = {};
+    // What the steps held goes first: a file abandoned is gone by the time
+    // anyone hears of it.
+    job.step = nullptr;
+    job.progress = nullptr;
     Q_EMIT runningChanged(false);
     if (job.finished)
         job.finished(how);

@@ -49,7 +49,7 @@ public:
         // Asked a few times a second while the progress shows; may be empty.
         std::function<Progress()> progress;
         // Called once, after the last step or on cancel, never from within
-        // start(); may be empty.
+        // start(), once step and progress are dropped; may be empty.
         std::function<void(End)> finished;
         bool window = true; // false: no progress window, slow() only
         bool escape = true; // false: Escape stays the owner's (it cancels the job itself)
@@ -62,15 +62,18 @@ public:
 
     // A job still running is cancelled first (its finished() hears cancelled).
     void start(Job job);
+    // Runs `job` on a LongWork of its own, which goes once the job has ended:
+    // for work of which several may run at once (two saves).
+    static LongWork* run(QWidget* owner, Job job);
     // Nothing when no job runs; from within a step, the job ends once the step returns.
     void cancel();
     bool running() const { return running_; }
 
     // The progress window while it shows, for tests.
-    LongWorkProgress* progress_window() const { return window_; }
+    LongWorkProgress* progress_window() const;
 
     // How long the jobs may hold the window's thread per turn of the event loop.
-    static constexpr int slice_ms = 8;
+    static constexpr int slice_ms = 6;
     // How long a job runs before its progress shows.
     static constexpr int quiet_ms = 300;
 

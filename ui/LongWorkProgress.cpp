@@ -12,12 +12,14 @@ namespace korvex::ui {
 
 LongWorkProgress::LongWorkProgress(QWidget* owner, const QString& title)
     : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::CustomizeWindowHint),
+                         Qt::CustomizeWindowHint | Qt::WindowDoesNotAcceptFocus),
       bar_(new QProgressBar(this)), text_(new QLabel(this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("LongWorkProgress"));
+    // Escape in the owner cancels; Cancel answers a click.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    cancel_->setFocusPolicy(Qt::NoFocus);
     setWindowTitle(title);
     auto* caption = new QLabel(title, this);
     caption->setObjectName(QStringLiteral("LongWorkTitle"));
@@ -57,6 +59,15 @@ void LongWorkProgress::showEvent(QShowEvent* event)
         move(frame.center() - rect().center());
     }
     QWidget::showEvent(event);
+}
+
+void LongWorkProgress::changeEvent(QEvent* event)
+{
+    // Where the platform activates it all the same, the activation goes
+    // straight back, so Enter and Space press on.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && parentWidget())
+        parentWidget()->window()->activateWindow();
+    QWidget::changeEvent(event);
 }
 
 void LongWorkProgress::closeEvent(QCloseEvent* event)

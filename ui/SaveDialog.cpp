@@ -49,21 +49,25 @@ QString with_extension(const QString& path, const QString& filter)
 
 SaveDialog::SaveDialog() : handler_(ask_user), folder_(QDir::homePath()) {}
 
-bool SaveDialog::save_as(QWidget* parent, const QString& caption, const QString& file_name,
-                         const QStringList& filters, const Writer& write,
-                         const MessageBox& message_box)
+std::optional<SaveDialog::Choice> SaveDialog::ask(QWidget* parent, const QString& caption,
+                                                  const QString& file_name,
+                                                  const QStringList& filters)
 {
     std::optional<Choice> choice =
         handler_(parent, caption, QDir(folder_).filePath(file_name), filters);
-    if (!choice)
-        return false;
-    choice->path = with_extension(choice->path, filters.value(choice->format));
-    const QString failure = write(*choice);
+    if (choice)
+        choice->path = with_extension(choice->path, filters.value(choice->format));
+    return choice;
+}
+
+bool SaveDialog::written(QWidget* parent, const Choice& choice, const QString& failure,
+                         const MessageBox& message_box)
+{
     if (!failure.isEmpty()) {
         message_box.show(parent, failure);
         return false;
     }
-    folder_ = QFileInfo(choice->path).absolutePath();
+    folder_ = QFileInfo(choice.path).absolutePath();
     return true;
 }
 

@@ -5,7 +5,9 @@
 // last written into is remembered for the rest of the session (not written
 // anywhere: the program reads and keeps no files of its own); a folder the
 // writing failed in is not, so the next question starts from one that
-// works. Tests replace the handler to answer the question themselves.
+// works. The writing is the caller's, between the question and the answer,
+// as long as it takes. Tests replace the handler to answer the question
+// themselves.
 
 #include "ui/MessageBox.h"
 
@@ -30,15 +32,16 @@ public:
     using Handler =
         std::function<std::optional<Choice>(QWidget* parent, const QString& caption,
                                             const QString& suggested, const QStringList& filters)>;
-    // Writes the chosen file; what went wrong, in a sentence for the user, or nothing.
-    using Writer = std::function<QString(const Choice& choice)>;
-
     SaveDialog();
 
-    // Asks where and in which format, then writes; a failure is told in
-    // `message_box`. Returns whether a file was written.
-    bool save_as(QWidget* parent, const QString& caption, const QString& file_name,
-                 const QStringList& filters, const Writer& write, const MessageBox& message_box);
+    // Asks where and in which format: the path chosen, with the format's
+    // extension where it had none, or nothing when cancelled.
+    std::optional<Choice> ask(QWidget* parent, const QString& caption, const QString& file_name,
+                              const QStringList& filters);
+    // Once the chosen file is written: `failure` is told in `message_box`,
+    // or the folder is remembered. Returns whether the file was written.
+    bool written(QWidget* parent, const Choice& choice, const QString& failure,
+                 const MessageBox& message_box);
     QString folder() const { return folder_; }
 
     void set_handler(Handler handler) { handler_ = std::move(handler); }

@@ -8,9 +8,22 @@
 
 #include <QString>
 
+#include <string_view>
+
 #include <functional>
 
+class QFileDevice;
+
 namespace korvex::ui {
+
+// "Could not save “path”: why." The reason as the system gives it ("No
+// space left on device"), whichever piece of the file it failed at.
+QString save_failure(const QString& path, const QString& why);
+
+// Writes every byte. A write the disk takes only part of is tried again for
+// the rest, so that a full disk fails with its reason (a short write
+// carries none).
+bool write_all(QFileDevice& file, std::string_view bytes);
 
 // `write` hands its bytes to the sink it is given. Returns what went wrong,
 // in a sentence for the user, or nothing.

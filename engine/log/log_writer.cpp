@@ -1,7 +1,8 @@
 #include "engine/log/log_writer.h"
 
 #include <cstdio>
-#include <vector>
+#include <limits>
+#include <utility>
 
 namespace korvex {
 namespace {
@@ -13,29 +14,9 @@ std::string css_colour(const TRgb& rgb)
     return text;
 }
 
-// Each line's runs in turn, the lines joined by "\n" as Copy joins them.
-template <typename PutRun>
-void put_lines(const TLogHistory& history, TUtf8Writer& out, PutRun put_run)
-{
-    std::vector<TLogRun> runs;
-    const std::int64_t lines = history.line_count();
-    for (std::int64_t line = 0; line < lines && out.ok(); ++line) {
-        if (line > 0)
-            out.put_bytes("\n");
-        history.line_runs(line, runs);
-        for (const TLogRun& run : runs)
-            put_run(run);
-    }
-}
+constexpr std::int64_t every_line = std::numeric_limits<std::int64_t>::max();
 
 } // namespace
-
-bool write_log_text(const TLogHistory& history, const TByteSink& sink)
-{
-    TUtf8Writer out(sink);
-    put_lines(history, out, [&](const TLogRun& run) { out.put(run.text); });
-    return out.finish();
-}
 
 void put_html_escaped(TUtf8Writer& out, std::u16string_view text)
 {
@@ -57,38 +38,120 @@ void put_html_escaped(TUtf8Writer& out, std::u16string_view text)
     out.put(text.substr(start));
 }
 
+TLogWriter::TLogWriter(const TLogHistory& history, TLogFormat format, TByteSink sink,
+                       const THtmlLook& look)
+    : history_(history), format_(format), sink_(std::move(sink)), out_(sink_), lines_(history.line_count()),
+      clears_(history.clears())
+{
+    history.line_runs(lines_ - 1, last_);
+    if (format_ != TLogFormat::html)
+        return;
+    out_.put_bytes("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
+    put_html_escaped(out_, look.title);
+    out_.put_bytes("</title>\n<style>\nbody { background: ");
+    out_.put_bytes(css_colour(look.background));
+    out_.put_bytes("; color: ");
+    out_.put_bytes(css_colour(look.text));
+    out_.put_bytes("; }\npre { font-family: Tahoma, sans-serif; }\n</style>\n</head>\n"
+                   "<body>\n<pre>\n"); // the one line end a reader drops after <pre>
+}
+
+// Each line's runs in turn, the lines joined by "\n" as Copy joins them.
+// Press lines of one kind, level and item (one width key) read the same, so
+// each such line is turned into bytes once and copied after that: a log of
+// a hundred million presses has a few hundred different lines.
+template <typename PutRun>
+void TLogWriter::put_lines(std::int64_t end, PutRun put_run)
+{
+    for (; next_ < end && out_.ok(); ++next_) {
+        if (next_ > 0)
+            out_.put_bytes("\n");
+        if (next_ + 1 >= lines_) {
+            for (const TLogRun& run : last_)
+                put_run(out_, run);
+            continue;
+        }
+        const std::optional<std::uint64_t> key = history_.width_key(next_);
+        if (key) {
+            if (const auto known = line_bytes_.find(*key); known != line_bytes_.end()) {
+                out_.put_bytes(known->second);
+                continue;
+            }
+        }
+        history_.line_runs(next_, runs_);
+        if (!key || line_bytes_.size() >= most_lines_kept) {
+            for (const TLogRun& run : runs_)
+                put_run(out_, run);
+            continue;
+        }
+        std::string bytes;
+        {
+            const TByteSink into = [&bytes](std::string_view piece) {
+                bytes.append(piece);
+                return true;
+            };
+            TUtf8Writer line(into);
+            for (const TLogRun& run : runs_)
+                put_run(line, run);
+            line.finish();
+        }
+        out_.put_bytes(bytes);
+        line_bytes_.emplace(*key, std::move(bytes));
+    }
+}
+
+// The look of the last span is not carried over the line end, so any line
+// can be cut out of the page alone.
+void TLogWriter::put_html_run(TUtf8Writer& out, const TLogRun& run)
+{
+    if (!run.color && !run.bold) {
+        put_html_escaped(out, run.text);
+        return;
+    }
+    out.put_bytes("<span style=\"");
+    if (run.color) {
+        out.put_bytes("color: ");
+        out.put_bytes(css_colour(*run.color));
+        out.put_bytes(";");
+    }
+    if (run.bold)
+        out.put_bytes(run.color ? " font-weight: bold;" : "font-weight: bold;");
+    out.put_bytes("\">");
+    put_html_escaped(out, run.text);
+    out.put_bytes("</span>");
+}
+
+bool TLogWriter::write_lines(std::int64_t count)
+{
+    if (ended_ || !out_.ok() || cleared())
+        return false;
+    const std::int64_t end = count >= lines_ - next_ ? lines_ : next_ + count;
+    if (format_ == TLogFormat::html)
+        put_lines(end, [](TUtf8Writer& out, const TLogRun& run) { put_html_run(out, run); });
+    else
+        put_lines(end, [](TUtf8Writer& out, const TLogRun& run) { out.put(run.text); });
+    if (next_ < lines_ && out_.ok())
+        return true;
+    if (format_ == TLogFormat::html && out_.ok())
+        out_.put_bytes("</pre>\n</body>\n</html>\n");
+    ended_ = true;
+    return false;
+}
+
+bool TLogWriter::finish() { return out_.finish() && !cleared(); }
+
+bool write_log_text(const TLogHistory& history, const TByteSink& sink)
+{
+    TLogWriter writer(history, TLogFormat::text, sink);
+    writer.write_lines(every_line);
+    return writer.finish();
+}
+
 bool write_log_html(const TLogHistory& history, const TByteSink& sink, const THtmlLook& look)
 {
-    TUtf8Writer out(sink);
-    out.put_bytes("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
-    put_html_escaped(out, look.title);
-    out.put_bytes("</title>\n<style>\nbody { background: ");
-    out.put_bytes(css_colour(look.background));
-    out.put_bytes("; color: ");
-    out.put_bytes(css_colour(look.text));
-    out.put_bytes("; }\npre { font-family: Tahoma, sans-serif; }\n</style>\n</head>\n"
-                  "<body>\n<pre>\n"); // the one line end a reader drops after <pre>
-    // Each line's runs as spans; the look of the last span is not carried
-    // over the line end, so any line can be cut out of the page alone.
-    put_lines(history, out, [&](const TLogRun& run) {
-        if (!run.color && !run.bold) {
-            put_html_escaped(out, run.text);
-            return;
-        }
-        out.put_bytes("<span style=\"");
-        if (run.color) {
-            out.put_bytes("color: ");
-            out.put_bytes(css_colour(*run.color));
-            out.put_bytes(";");
-        }
-        if (run.bold)
-            out.put_bytes(run.color ? " font-weight: bold;" : "font-weight: bold;");
-        out.put_bytes("\">");
-        put_html_escaped(out, run.text);
-        out.put_bytes("</span>");
-    });
-    out.put_bytes("</pre>\n</body>\n</html>\n");
-    return out.finish();
+    TLogWriter writer(history, TLogFormat::html, sink, look);
+    writer.write_lines(every_line);
+    return writer.finish();
 }
 
 } // namespace korvex

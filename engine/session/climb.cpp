@@ -56,6 +56,7 @@ void TClimbTracker::reset() { forget_finished(); }
 void TClimbTracker::forget_finished()
 {
     finished_ = {};
+    ++forgets_;
     std::vector<Kept>().swap(records_);
     names_.clear();
 }

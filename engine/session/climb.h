@@ -74,6 +74,9 @@ public:
     };
     std::size_t recorded() const { return records_.size(); }
     TRecord record(std::size_t index) const;
+    // How many times the finished climbs were forgotten: an index from
+    // before means another climb after.
+    std::uint64_t forgets() const { return forgets_; }
 
 private:
     struct Kept {
@@ -91,6 +94,7 @@ private:
     // Each item name of records_ once; a deque, as growing it moves no name
     // a record's view looks at.
     std::deque<std::u16string> names_;
+    std::uint64_t forgets_ = 0;
 };
 
 } // namespace korvex

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace korvex {
 namespace {
@@ -45,34 +46,58 @@ void put_csv_field(TUtf8Writer& out, std::u16string_view field)
     out.put_bytes("\"");
 }
 
+TClimbCsvWriter::TClimbCsvWriter(const TClimbTracker& climbs, TByteSink sink)
+    : climbs_(climbs), sink_(std::move(sink)), out_(sink_), rows_(climbs.recorded()), forgets_(climbs.forgets()),
+      params_(climbs.params())
+{
+    out_.put_bytes("climb,presses,crystallizations,percentile,item,rate,safe,max\r\n");
+}
+
+bool TClimbCsvWriter::write_rows(std::size_t count)
+{
+    if (!out_.ok() || forgotten())
+        return false;
+    const std::size_t end = std::min(rows_, next_ + std::min(count, rows_ - next_));
+    if (next_ < end && !odds_)
+        odds_.emplace(params_);
+    new_lengths_.clear();
+    for (std::size_t i = next_; i < end; ++i)
+        if (chance_within_.try_emplace(climbs_.record(i).presses, 0.0).second)
+            new_lengths_.push_back(static_cast<double>(climbs_.record(i).presses));
+    if (!new_lengths_.empty()) {
+        const std::vector<double> chances = odds_->chances_within(new_lengths_);
+        for (std::size_t i = 0; i < chances.size(); ++i)
+            chance_within_[static_cast<std::uint64_t>(new_lengths_[i])] = chances[i];
+    }
+    for (; next_ < end && out_.ok(); ++next_) {
+        const TClimbTracker::TRecord record = climbs_.record(next_);
+        put_number(out_, record.number);
+        for (const std::uint64_t value : {record.presses, record.crystallizations}) {
+            out_.put_bytes(",");
+            put_number(out_, value);
+        }
+        out_.put_bytes(",");
+        put_percent(out_, chance_within_[record.presses]);
+        out_.put_bytes(",");
+        put_csv_field(out_, record.item);
+        for (const std::uint64_t value : {std::uint64_t{params_.rate}, std::uint64_t{params_.safe},
+                                          std::uint64_t{params_.max}}) {
+            out_.put_bytes(",");
+            put_number(out_, value);
+        }
+        out_.put_bytes("\r\n");
+    }
+    return next_ < rows_ && out_.ok();
+}
+
+bool TClimbCsvWriter::finish() { return out_.finish() && !forgotten(); }
+
 bool write_climbs_csv(const TClimbTracker& climbs, const TByteSink& sink)
 {
-    TUtf8Writer out(sink);
-    out.put_bytes("climb,presses,crystallizations,percentile,item,rate,safe,max\r\n");
-    if (climbs.recorded() > 0) {
-        const TClimbParams& params = climbs.params();
-        const TClimbOdds odds(params);
-        for (std::size_t i = 0; i < climbs.recorded() && out.ok(); ++i) {
-            const TClimbTracker::TRecord record = climbs.record(i);
-            put_number(out, record.number);
-            for (const std::uint64_t value : {record.presses, record.crystallizations}) {
-                out.put_bytes(",");
-                put_number(out, value);
-            }
-            out.put_bytes(",");
-            put_percent(out, odds.chance_within(static_cast<double>(record.presses)));
-            out.put_bytes(",");
-            put_csv_field(out, record.item);
-            for (const std::uint64_t value :
-                 {std::uint64_t{params.rate}, std::uint64_t{params.safe},
-                  std::uint64_t{params.max}}) {
-                out.put_bytes(",");
-                put_number(out, value);
-            }
-            out.put_bytes("\r\n");
-        }
+    TClimbCsvWriter writer(climbs, sink);
+    while (writer.write_rows(1 << 16)) {
     }
-    return out.finish();
+    return writer.finish();
 }
 
 } // namespace korvex

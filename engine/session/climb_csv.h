@@ -9,11 +9,50 @@
 // the climb's settings): 3.00 is a very lucky climb, 99.00 an unlucky one.
 
 #include "engine/log/utf8_writer.h"
+#include "engine/odds/odds.h"
 #include "engine/session/climb.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace korvex {
+
+// The same rows in stretches, for a caller that does other work between
+// them. It writes the climbs finished when it was made, leaving out those
+// finished since; a Reset or stored settings end the writing (forgotten()).
+// Each distinct length's percentile is worked out once, in one walk of the
+// odds for all the lengths of a stretch that are new.
+class TClimbCsvWriter {
+public:
+    TClimbCsvWriter(const TClimbTracker& climbs, TByteSink sink);
+    TClimbCsvWriter(const TClimbCsvWriter&) = delete;
+    TClimbCsvWriter& operator=(const TClimbCsvWriter&) = delete;
+
+    // Writes up to `count` more rows; whether any are left. None are once a
+    // piece was refused or the climbs were forgotten.
+    bool write_rows(std::size_t count);
+    // Hands over what is buffered; whether every byte was taken.
+    bool finish();
+    bool forgotten() const { return climbs_.forgets() != forgets_; }
+    std::size_t rows_written() const { return next_; }
+    std::size_t row_count() const { return rows_; }
+
+private:
+    const TClimbTracker& climbs_;
+    TByteSink sink_; // kept here: the writer below holds it by reference
+    TUtf8Writer out_;
+    std::size_t rows_;
+    std::size_t next_ = 0;
+    std::uint64_t forgets_;
+    TClimbParams params_;
+    std::optional<TClimbOdds> odds_; // made with the first row
+    std::unordered_map<std::uint64_t, double> chance_within_; // by a climb's presses
+    std::vector<double> new_lengths_;
+};
 
 // Whether every byte was taken by `sink`.
 bool write_climbs_csv(const TClimbTracker& climbs, const TByteSink& sink);

@@ -131,6 +131,44 @@ TEST(ClimbCsv, PercentilesAreRoundedToHundredths)
     EXPECT_EQ(read_csv(export_csv(tracker)), expected);
 }
 
+// Written in stretches while climbs go on: the rows are the climbs finished
+// when the writer was made, each length's percentile the same in every
+// stretch (the hand counts above at R 50, S 1, M 3); a Reset meanwhile ends
+// the writing as failed.
+TEST(ClimbCsv, StretchesHoldTheClimbsAsTheyStoodAndStopAtAReset)
+{
+    TEnchantState state;
+    state.enchant_rate = 50;
+    state.safe_enchant = 1;
+    state.max_enchant = 3;
+    TClimbTracker tracker(state);
+    const std::vector<bool> clean{true, true, true, false};
+    const std::vector<bool> eight{true, false, true, true, false, true, true, true, false};
+    for (int i = 0; i < 500; ++i)
+        play(state, tracker, i % 3 == 0 ? eight : clean);
+    std::string bytes;
+    TClimbCsvWriter writer(tracker, [&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    while (writer.write_rows(7))
+        play(state, tracker, clean);
+    EXPECT_TRUE(writer.finish());
+    const std::vector<Row> rows = read_csv(bytes);
+    ASSERT_EQ(rows.size(), 501u);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const bool long_one = (i - 1) % 3 == 0;
+        EXPECT_EQ(rows[i][1], long_one ? "8" : "3") << i;
+        EXPECT_EQ(rows[i][3], long_one ? "56.25" : "25.00") << i;
+    }
+
+    TClimbCsvWriter stopped(tracker, [](std::string_view) { return true; });
+    EXPECT_TRUE(stopped.write_rows(7));
+    tracker.reset();
+    EXPECT_FALSE(stopped.write_rows(7));
+    EXPECT_FALSE(stopped.finish());
+}
+
 TEST(ClimbCsv, FieldsAreQuotedOnlyWhereTheyMustBe)
 {
     const auto field = [](std::u16string_view text) {

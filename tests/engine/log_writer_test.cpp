@@ -85,5 +85,55 @@ TEST(LogWriter, ARefusedPieceStopsTheWriting)
     EXPECT_EQ(pieces, 2);
 }
 
+// Written in stretches while lines go on being added: the text is the log
+// as it stood when the writer was made (its open line as it was then), each
+// repeated line as it reads when read alone; a clear meanwhile ends the
+// writing as failed.
+TEST(LogWriter, StretchesHoldTheLogAsItStoodAndStopAtAClear)
+{
+    for (const TLogFormat format : {TLogFormat::text, TLogFormat::html}) {
+        TLogHistory history;
+        for (int i = 0; i < 1000; ++i)
+            history.append_press({i % 7 == 0 ? Kind::failure : Kind::safe_success,
+                                  static_cast<std::uint16_t>(i % 5)},
+                                 i < 600 ? u"Bow" : u"Axe");
+        history.append_run({u"open", std::nullopt, false});
+        if (format == TLogFormat::text) {
+            std::u16string joined;
+            for (std::int64_t line = 0; line < history.line_count(); ++line) {
+                for (const TLogRun& run : history.line_runs(line))
+                    joined += run.text;
+                if (line + 1 < history.line_count())
+                    joined += u'\n';
+            }
+            std::string bytes;
+            for (const char16_t c : joined)
+                bytes.push_back(static_cast<char>(c)); // all ASCII here
+            EXPECT_EQ(write(write_log_text, history), bytes);
+        }
+        const auto whole = [&](const TLogHistory& h, const TByteSink& sink) {
+            return format == TLogFormat::html ? write_log_html(h, sink) : write_log_text(h, sink);
+        };
+        const std::string asked = write(whole, history);
+        std::string bytes;
+        TLogWriter writer(history, format, [&](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        });
+        while (writer.write_lines(7)) {
+            history.append_run({u" more", std::nullopt, false});
+            history.append_press({Kind::failure, 2}, u"Bow");
+        }
+        EXPECT_TRUE(writer.finish());
+        EXPECT_EQ(bytes, asked);
+
+        TLogWriter stopped(history, format, [](std::string_view) { return true; });
+        EXPECT_TRUE(stopped.write_lines(7));
+        history.clear_log();
+        EXPECT_FALSE(stopped.write_lines(7));
+        EXPECT_FALSE(stopped.finish());
+    }
+}
+
 } // namespace
 } // namespace korvex

@@ -5,6 +5,7 @@
 
 #include "support/rendering.h"
 #include "support/shell_flow.h"
+#include "ui/LongWork.h"
 #include "ui/log/FindBar.h"
 #include "ui/log/LogView.h"
 #include "ui/Odds.h"
@@ -71,6 +72,18 @@ class LogRecordFlows : public QObject, tests::ShellFlow {
             filters_ = filters;
             return std::optional<ui::SaveDialog::Choice>({path, format});
         });
+    }
+    // Saves and exports run as long work: until every one has ended.
+    static void wait_for_work()
+    {
+        const auto working = [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (const ui::LongWork* work : window->findChildren<ui::LongWork*>())
+                    if (work->running())
+                        return true;
+            return false;
+        };
+        QTRY_VERIFY(!working());
     }
     void answer_messages()
     {
@@ -513,7 +526,8 @@ private Q_SLOTS:
         QTemporaryDir folder;
         answer_dialog(folder.filePath(QStringLiteral("first.txt")));
         QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
-        QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("first.txt"))));
+        wait_for_work();
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("first.txt"))));
         QTest::keyClick(log(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(QFileInfo(asked_).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
         QCOMPARE(QFileInfo(asked_).fileName(), QStringLiteral("korvex-climbs.csv"));
@@ -523,6 +537,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         answer_dialog(elsewhere.filePath(QStringLiteral("blocker/log.txt")));
         QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        wait_for_work();
         QCOMPARE(messages_.size(), 1);
         QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(QFileInfo(asked_).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
@@ -560,6 +575,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         answer_dialog(folder.filePath(typed), std::max(format, 0));
         QTest::keyClick(log(), format < 0 ? Qt::Key_E : Qt::Key_S, Qt::ControlModifier);
+        wait_for_work();
         QVERIFY(messages_.isEmpty());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
         QFile file(folder.filePath(written));
@@ -596,6 +612,7 @@ private Q_SLOTS:
         };
         QTimer::singleShot(0, this, answer);
         QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        wait_for_work();
         QCOMPARE(offered, QStringLiteral("korvex-log.html"));
         QVERIFY(messages_.isEmpty());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
@@ -608,15 +625,19 @@ private Q_SLOTS:
     void aFailedSaveLeavesNoFile_data()
     {
         QTest::addColumn<QString>("where");
-        QTest::newRow("parent is a file") << QStringLiteral("file");
-        QTest::newRow("folder gone") << QStringLiteral("gone");
-        QTest::newRow("disk full") << QStringLiteral("full");
+        QTest::addColumn<int>("format");
+        QTest::newRow("parent is a file") << QStringLiteral("file") << 0;
+        QTest::newRow("folder gone") << QStringLiteral("gone") << 0;
+        QTest::newRow("disk full") << QStringLiteral("full") << 0;
+        QTest::newRow("disk full, page") << QStringLiteral("full") << 1;
     }
     // Whatever stops the writing, the user is told, nothing is left half
-    // written, and the log is as it was.
+    // written, and the log is as it was. A full disk says so in the same
+    // words for the text and the page.
     void aFailedSaveLeavesNoFile()
     {
         QFETCH(QString, where);
+        QFETCH(int, format);
         climb(400); // some 100 KB of text
         QTemporaryDir folder;
         QString path;
@@ -639,17 +660,23 @@ private Q_SLOTS:
 #else
             QSKIP("a small full file system is made with a Linux tmpfs mount");
 #endif
-            path = folder.filePath(QStringLiteral("log.txt"));
+            path = folder.filePath(format == 0 ? QStringLiteral("log.txt")
+                                               : QStringLiteral("log.html"));
         }
-        answer_dialog(path);
+        answer_dialog(path, format);
         const QString before = log()->plain_text();
         QTest::keyClick(log(), Qt::Key_S, Qt::ControlModifier);
+        wait_for_work();
         const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
 #ifdef Q_OS_LINUX
         if (mounted)
             umount(folder.path().toLocal8Bit().constData());
 #endif
         QCOMPARE(messages_.size(), 1);
+        if (mounted)
+            QCOMPARE(messages_[0], QStringLiteral("Could not save \u201c%1\u201d: No space left on "
+                                                  "device.")
+                                       .arg(QDir::toNativeSeparators(path)));
         QVERIFY2(messages_[0].startsWith(QStringLiteral("Could not save \u201c")),
                  qPrintable(messages_[0]));
         QVERIFY(!QFile::exists(path));

@@ -4,34 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 namespace korvex::ui {
 namespace {
-
-// A whole history copied is some hundred megabytes written at once into
-// fresh memory. Where the kernel can back that with huge pages, it takes a
-// few hundred faults instead of some thirty thousand, which on virtual
-// machines is most of the time a copy takes. Only whole huge pages inside
-// the buffer are asked for; anywhere else this is a no-op.
-void ask_for_huge_pages(void* data, qsizetype bytes)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-    if (bytes < static_cast<qsizetype>(4 * huge))
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + huge - 1) & ~(huge - 1);
-    const std::uintptr_t last = (begin + static_cast<std::uintptr_t>(bytes)) & ~(huge - 1);
-    if (first < last)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
 
 constexpr std::int64_t line_end = std::numeric_limits<std::int64_t>::max();
 
@@ -62,11 +36,10 @@ QString line_text(const TLogHistory& history, std::int64_t line)
 
 QString text_between(const TLogHistory& history, LogPosition from, LogPosition to)
 {
-    // One pass into one buffer: a million lines copy in a fraction of a
-    // second. The guess of 64 characters a line saves most regrowing.
+    // Grown as it is read, never reserved on a guess: a guess per line is
+    // gigabytes for a log of a hundred million. Stretches long enough for
+    // that to matter go through LogCopy.
     QString text;
-    text.reserve(static_cast<qsizetype>((to.line - from.line + 1) * 64));
-    ask_for_huge_pages(text.data(), text.capacity() * qsizetype{sizeof(QChar)});
     std::vector<TLogRun> runs;
     for (std::int64_t line = from.line; line <= to.line; ++line) {
         append_line_text(history, line, line == from.line ? from.column : 0,

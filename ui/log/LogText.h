@@ -17,7 +17,7 @@ namespace korvex::ui {
 void append_line_text(const TLogHistory& history, std::int64_t line, std::int64_t from,
                       std::int64_t to, QString& out, std::vector<TLogRun>& runs);
 QString line_text(const TLogHistory& history, std::int64_t line);
-// From `from` up to `to`, line ends as "\n"; built in one buffer, however long.
+// From `from` up to `to`, line ends as "\n", in one go.
 QString text_between(const TLogHistory& history, LogPosition from, LogPosition to);
 
 } // namespace korvex::ui

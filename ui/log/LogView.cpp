@@ -1,6 +1,8 @@
 #include "ui/log/LogView.h"
 
 #include "ui/Accessible.h"
+#include "ui/LongWork.h"
+#include "ui/log/LogCopy.h"
 #include "ui/log/LogText.h"
 #include "ui/log/LogViewAccessible.h"
 
@@ -29,7 +31,8 @@ constexpr std::int64_t to_line_end = std::numeric_limits<std::int64_t>::max();
 } // namespace
 
 LogView::LogView(QWidget* parent)
-    : QAbstractScrollArea(parent), layouts_(history_), selection_(history_), primary_(history_)
+    : QAbstractScrollArea(parent), layouts_(history_), selection_(history_), primary_(history_),
+      copying_(new LongWork(this)), copy_limit_(LogCopy::most_chars)
 {
     serve_accessible<LogView>(
         [](LogView* log) -> QAccessibleInterface* { return new LogViewAccessible(log); });
@@ -130,10 +133,18 @@ void LogView::select_all()
     offer_selection();
 }
 
-void LogView::copy() const
+void LogView::copy()
 {
-    if (has_selection())
+    if (!has_selection())
+        return;
+    if (selection_.end().line - selection_.start().line < LogCopy::lines_at_once) {
         QGuiApplication::clipboard()->setText(selected_text());
+        return;
+    }
+    LogCopy::start(
+        *copying_, history_, selection_.start(), selection_.end(), copy_limit_,
+        [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
+        [this] { Q_EMIT copyRefused(); });
 }
 
 // As other programs on X11 do, what the user selects is there for a middle

@@ -27,6 +27,8 @@ class QMenu;
 
 namespace korvex::ui {
 
+class LongWork;
+
 class LogView final : public QAbstractScrollArea, public TLogSink {
     Q_OBJECT
 
@@ -63,7 +65,10 @@ public:
     Position caret() const { return selection_.caret(); }
     void select(Position anchor, Position position);
     void select_all();
-    void copy() const;
+    // A long stretch is copied as long work (see LogCopy).
+    void copy();
+    // The most text Copy takes (LogCopy::most_chars); tests lower it.
+    void set_copy_limit(qsizetype chars) { copy_limit_ = chars; }
     // What a middle click pastes, where the platform has one.
     const PrimarySelection& primary_selection() const { return primary_; }
     // Copy and Select All, then the actions added to the view; the caller
@@ -93,6 +98,8 @@ Q_SIGNALS:
     // After lines were written, and after a clear.
     void linesAppended();
     void cleared();
+    // Copy refused a selection too large for the clipboard.
+    void copyRefused();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -126,6 +133,8 @@ private:
     LogLayoutCache layouts_;
     LogSelection selection_;
     PrimarySelection primary_;
+    LongWork* copying_;
+    qsizetype copy_limit_;
 
     std::int64_t top_ = 0; // the first line in view
     int full_rows_ = 1;    // rows wholly in view: a page
