@@ -3,7 +3,6 @@
 #include "engine/press/text.h"
 #include "ui/ListKeys.h"
 #include "ui/LongWork.h"
-#include "ui/LongWorkProgress.h" // LongWork's header needs its window whole
 #include "ui/log/LogView.h"
 
 #include <QAction>
