@@ -156,6 +156,9 @@ private Q_SLOTS:
                                 "The selection is too large to copy: more than a gigabyte of "
                                 "text. Save the log to a file instead?")});
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        // Nor does the selection a middle click pastes build that text.
+        QVERIFY(log()->primary_selection().offering());
+        QVERIFY(log()->primary_selection().offered_text().isEmpty());
     }
 };
 

@@ -28,25 +28,9 @@ struct Copying {
     bool too_large = false;
 };
 
-// Press lines differ little in length, so a few hundred spread over the
-// stretch tell its size well enough to refuse one far too large at once,
-// before reading a gigabyte of it.
-bool clearly_too_large(const Copying& c)
-{
-    constexpr std::int64_t samples = 256;
-    const std::int64_t lines = c.to.line - c.from.line + 1;
-    if (lines * 2 <= c.most / 64) // however long its lines, unless they are very long
-        return false;
-    std::int64_t sampled = 0;
-    for (std::int64_t i = 0; i < samples; ++i)
-        sampled += c.history.line_length(c.from.line + lines * i / samples) + 1;
-    const double estimate = static_cast<double>(sampled) / samples * static_cast<double>(lines);
-    return estimate > static_cast<double>(c.most);
-}
-
 LongWork::Step read_lines(Copying& c)
 {
-    if (c.next == c.from.line && clearly_too_large(c)) {
+    if (c.next == c.from.line && LogCopy::clearly_too_large(c.history, c.from, c.to, c.most)) {
         c.too_large = true;
         return LongWork::Step::done;
     }
@@ -66,6 +50,23 @@ LongWork::Step read_lines(Copying& c)
 }
 
 } // namespace
+
+// Press lines differ little in length, so a few hundred spread over the
+// stretch tell its size well enough to refuse one far too large at once,
+// before reading a gigabyte of it.
+bool LogCopy::clearly_too_large(const TLogHistory& history, LogPosition from, LogPosition to,
+                                qsizetype most)
+{
+    constexpr std::int64_t samples = 256;
+    const std::int64_t lines = to.line - from.line + 1;
+    if (lines * 2 <= most / 64) // however long its lines, unless they are very long
+        return false;
+    std::int64_t sampled = 0;
+    for (std::int64_t i = 0; i < samples; ++i)
+        sampled += history.line_length(from.line + lines * i / samples) + 1;
+    const double estimate = static_cast<double>(sampled) / samples * static_cast<double>(lines);
+    return estimate > static_cast<double>(most);
+}
 
 void LogCopy::start(LongWork& work, const TLogHistory& history, LogPosition from, LogPosition to,
                     qsizetype most, std::function<void(QString)> copied,

@@ -25,6 +25,11 @@ struct LogCopy {
     // Copies [from, to) on `work`: `copied` takes the text once it is whole;
     // `too_large` hears of a stretch past `most` characters. A clear of the
     // log ends the copy unheard, as a cancel does.
+    // Whether [from, to] clearly holds more than `most` characters, told from
+    // the lengths of a few hundred lines spread over it without reading it.
+    static bool clearly_too_large(const TLogHistory& history, LogPosition from, LogPosition to,
+                                  qsizetype most);
+
     static void start(LongWork& work, const TLogHistory& history, LogPosition from,
                       LogPosition to, qsizetype most, std::function<void(QString)> copied,
                       std::function<void()> too_large);

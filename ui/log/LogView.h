@@ -68,7 +68,11 @@ public:
     // A long stretch is copied as long work (see LogCopy).
     void copy();
     // The most text Copy takes (LogCopy::most_chars); tests lower it.
-    void set_copy_limit(qsizetype chars) { copy_limit_ = chars; }
+    void set_copy_limit(qsizetype chars)
+    {
+        copy_limit_ = chars;
+        primary_.set_most(chars);
+    }
     // What a middle click pastes, where the platform has one.
     const PrimarySelection& primary_selection() const { return primary_; }
     // Copy and Select All, then the actions added to the view; the caller

@@ -1,5 +1,6 @@
 #include "ui/log/PrimarySelection.h"
 
+#include "ui/log/LogCopy.h"
 #include "ui/log/LogText.h"
 
 #include <QClipboard>
@@ -11,11 +12,19 @@ namespace {
 
 const QString plain_text = QStringLiteral("text/plain");
 
+QString text_within(const TLogHistory& history, LogPosition from, LogPosition to, qsizetype most)
+{
+    if (LogCopy::clearly_too_large(history, from, to, most))
+        return {};
+    QString text = text_between(history, from, to);
+    return text.size() > most ? QString() : text;
+}
+
 // Plain text written only when a program asks for it.
 class LazyText final : public QMimeData {
 public:
-    LazyText(const TLogHistory& history, LogPosition from, LogPosition to)
-        : history_(history), from_(from), to_(to)
+    LazyText(const TLogHistory& history, LogPosition from, LogPosition to, qsizetype most)
+        : history_(history), from_(from), to_(to), most_(most)
     {}
 
     QStringList formats() const override { return {plain_text}; }
@@ -26,15 +35,21 @@ protected:
     {
         if (type != plain_text)
             return {};
-        return text_between(history_, from_, to_);
+        const QString text = text_within(history_, from_, to_, most_);
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
 
 private:
     const TLogHistory& history_;
     LogPosition from_, to_;
+    qsizetype most_;
 };
 
 } // namespace
+
+PrimarySelection::PrimarySelection(const TLogHistory& history)
+    : history_(history), most_(LogCopy::most_chars)
+{}
 
 PrimarySelection::~PrimarySelection() { withdraw(); }
 
@@ -46,7 +61,7 @@ void PrimarySelection::offer(LogPosition from, LogPosition to)
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection())
         return;
-    auto* data = new LazyText(history_, from, to);
+    auto* data = new LazyText(history_, from, to, most_);
     clipboard->setMimeData(data, QClipboard::Selection);
     handed_ = data;
 }
@@ -62,7 +77,7 @@ void PrimarySelection::withdraw()
 
 QString PrimarySelection::offered_text() const
 {
-    return range_ ? text_between(history_, range_->first, range_->second) : QString();
+    return range_ ? text_within(history_, range_->first, range_->second, most_) : QString();
 }
 
 } // namespace korvex::ui

@@ -3,7 +3,10 @@
 // by mouse, keys or Select All. It is offered as a stretch of the history and
 // turned into text only when a program asks for it, so selecting a million
 // lines costs nothing until they are pasted. Lines are only appended, so the
-// stretch reads the same until the log is cleared, when the offer goes.
+// stretch reads the same until the log is cleared, when the offer goes. A
+// stretch too large for any clipboard (as Copy refuses it) is offered but
+// gives no text: a clipboard manager asks for every selection at once, and
+// a Select All of a hundred million lines must not build gigabytes of it.
 
 #include "engine/log/log_history.h"
 #include "ui/log/LogPosition.h"
@@ -20,7 +23,7 @@ namespace korvex::ui {
 
 class PrimarySelection {
 public:
-    explicit PrimarySelection(const TLogHistory& history) : history_(history) {}
+    explicit PrimarySelection(const TLogHistory& history);
     ~PrimarySelection();
     PrimarySelection(const PrimarySelection&) = delete;
     PrimarySelection& operator=(const PrimarySelection&) = delete;
@@ -29,6 +32,8 @@ public:
     // a click that deselects does elsewhere.
     void offer(LogPosition from, LogPosition to);
     void withdraw();
+    // How many characters a selection may give at most (Copy's limit).
+    void set_most(qsizetype chars) { most_ = chars; }
 
     // The text on offer, also where the platform has no selection clipboard.
     bool offering() const { return range_.has_value(); }
@@ -37,6 +42,7 @@ public:
 private:
     const TLogHistory& history_;
     std::optional<std::pair<LogPosition, LogPosition>> range_;
+    qsizetype most_;
     QPointer<QMimeData> handed_; // to the clipboard, which owns it
 };
 
