@@ -19,6 +19,9 @@
 // rules/    any game's rules, level by level (rules.h includes them)
 //   rulebook.h         TRulebook, classic_rules and rules_error
 //   rules_odds.h       the exact length of a climb under a rulebook
+// records/  a player's own records against the stated odds
+//   records_check.h    check_records: each level tested exactly, Holm over them
+//   records_csv.h      the records as CSV
 // session/  the session against the odds
 //   climb.h            TClimbTracker, the climb in progress and the finished ones
 //   climb_csv.h        the finished climbs as CSV
@@ -36,6 +39,8 @@
 #include "engine/press/state.h"
 #include "engine/press/status.h"
 #include "engine/press/text.h"
+#include "engine/records/records_check.h"
+#include "engine/records/records_csv.h"
 #include "engine/rules.h"
 #include "engine/session/climb.h"
 #include "engine/session/fairness.h"
