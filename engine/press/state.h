@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace korvex {
+
+struct TRulebook;
 
 // The one record of the running simulation: four settings chosen by the user
 // and the counters that presses produce. Nothing of it outlives the process.
@@ -27,6 +30,10 @@ struct TEnchantState {
     std::uint64_t fail_count = 0;
     std::uint64_t total_count = 0;
     bool opening_text_shown = true; // the next press clears the log first
+    // The rules in force; null: the classic rules the three settings make.
+    // Shared and never changed in place, so a worker may keep one while the
+    // player stores another.
+    std::shared_ptr<const TRulebook> rules;
 
     // Zeroes the record and the three counters; the level and settings stay.
     void reset_counters();

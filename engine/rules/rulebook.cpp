@@ -64,6 +64,39 @@ std::string rules_error(const TRulebook& rules)
         if (sum > 1.0 + sum_slack)
             return level_name(level) + ": the chances add up to more than 1";
     }
+    const struct {
+        double value;
+        const char* name;
+    } prices[] = {{rules.destroy_price, "the price of replacing a destroyed item"},
+                  {rules.protection.price, "protection's price"}};
+    for (const auto& field : prices) {
+        if (std::isnan(field.value))
+            return field.name + std::string(" is not a number");
+        if (field.value < 0)
+            return field.name + std::string(" is negative");
+        if (std::isinf(field.value))
+            return field.name + std::string(" is infinite");
+    }
+    if (rules.protection.on && rules.protection.from >= rules.levels.size() &&
+        !rules.levels.empty())
+        return "protection starts at " + level_name(rules.protection.from) +
+               ", at or above the maximum " + level_name(rules.levels.size());
+    switch (rules.pity.kind) {
+    case TPityKind::none:
+        break;
+    case TPityKind::forced:
+        if (rules.pity.failures == 0)
+            return "pity: a success forced after 0 failures in a row is no pity";
+        break;
+    case TPityKind::growing:
+        if (std::isnan(rules.pity.step) || std::isnan(rules.pity.cap))
+            return "pity: its step or cap is not a number";
+        if (!(rules.pity.step > 0))
+            return "pity: the step added per failure must be above 0";
+        if (!(rules.pity.cap > 0) || rules.pity.cap > 1)
+            return "pity: the cap must be above 0 and at most 1";
+        break;
+    }
     return {};
 }
 

@@ -17,11 +17,46 @@ struct TLevelRule {
     double down = 0;    // drops it one level (at +0: stays)
     double destroy = 0; // destroys it: it comes back at TRulebook::after_destroy
     double price = 0;   // what one press at this level costs
+    friend bool operator==(const TLevelRule&, const TLevelRule&) = default;
 };                      // what is left, 1 - (success + stay + down + destroy), crystallizes it to +0
+
+// What a failure that would destroy or crystallize the item becomes at a
+// protected level.
+enum class TProtectedFailure : std::uint8_t { stays, drops };
+
+// Paying more per press from a level up, so that a failure there keeps the
+// item (or drops it one level) instead of destroying or crystallizing it.
+struct TProtection {
+    bool on = false;
+    std::uint16_t from = 0; // protects every level from this one up
+    TProtectedFailure becomes = TProtectedFailure::stays;
+    double price = 0; // paid on top of the level's price for each protected press
+    friend bool operator==(const TProtection&, const TProtection&) = default;
+};
+
+// Pity counts the failures in a row (every outcome but a success adds one,
+// a success sets it back to 0). `forced`: once `failures` have come in a
+// row, the next press succeeds. `growing`: each failure in a row adds `step`
+// to the chance of success, up to `cap`; the other outcomes shrink in
+// proportion to make room. A level whose chance of success is already at or
+// above the cap keeps it.
+enum class TPityKind : std::uint8_t { none, forced, growing };
+struct TPity {
+    TPityKind kind = TPityKind::none;
+    std::uint16_t failures = 0; // forced
+    double step = 0;            // growing
+    double cap = 1;             // growing
+    friend bool operator==(const TPity&, const TPity&) = default;
+};
 
 struct TRulebook {
     std::vector<TLevelRule> levels;
     std::uint16_t after_destroy = 0;
+    double destroy_price = 0; // replacing a destroyed item, paid on each destruction
+    TProtection protection;
+    TPity pity;
+    std::string name; // as the player calls it; empty for the classic rules
+    friend bool operator==(const TRulebook&, const TRulebook&) = default;
 }; // the maximum is levels.size()
 
 // Below the safe level a press always succeeds; from it up to the maximum

@@ -246,6 +246,12 @@ TEST(Rulebook, EveryFaultNamesItsLevelAndField)
         {{{rule(0.5), {0.5, 0, 0, 0, -2}}, 0}, "+1: the price is negative"},
         {{{rule(0.5), {0.5, 0, 0, 0, NAN}}, 0}, "+1: the price is not a number"},
         {{{rule(0.5), rule(0.5)}, 3}, "after a destruction the item comes back at +3, above the maximum +2"},
+        {{{rule(0.5)}, 0, -1}, "the price of replacing a destroyed item is negative"},
+        {{{rule(0.5)}, 0, 0, {true, 0, TProtectedFailure::stays, NAN}}, "protection's price is not a number"},
+        {{{rule(0.5), rule(0.5)}, 0, 0, {true, 2}}, "protection starts at +2, at or above the maximum +2"},
+        {{{rule(0.5)}, 0, 0, {}, {TPityKind::forced, 0}}, "pity: a success forced after 0 failures in a row is no pity"},
+        {{{rule(0.5)}, 0, 0, {}, {TPityKind::growing, 0, 0}}, "pity: the step added per failure must be above 0"},
+        {{{rule(0.5)}, 0, 0, {}, {TPityKind::growing, 0, 0.1, 1.5}}, "pity: the cap must be above 0 and at most 1"},
     };
     for (const Bad& bad : cases)
         EXPECT_EQ(rules_error(bad.rules), bad.error);
