@@ -13,7 +13,9 @@ function(run)
 endfunction()
 
 file(REMOVE_RECURSE "${BINARY}")
-set(options -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${CXX}"
+# No optimisation: what is checked here is how the trees fit together, and
+# an optimised build of both libraries again took three minutes of the run.
+set(options -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_COMPILER=${CXX}"
             "-DKORVEX_SOURCE_DIR=${SOURCE}")
 if(QT_DIR)
   list(APPEND options "-DQt6_DIR=${QT_DIR}")
