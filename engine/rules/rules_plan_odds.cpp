@@ -11,9 +11,11 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// The work one build may walk (state-presses): a few tenths of a second at
-// worst, far less for any rulebook whose tail settles soon.
-constexpr double curve_budget = 1e8;
+// The work one build may walk (state-presses), a tenth of a second or so
+// at worst and far less for any rulebook whose tail settles soon, and the
+// most presses it keeps.
+constexpr double curve_budget = 3e7;
+constexpr double most_kept = 1e6;
 
 // P(D <= t) from the walked curve and its geometric tail; NaN past a walk
 // that ran out of work unsettled.
@@ -50,7 +52,8 @@ TRulesOdds::TRulesOdds(TRulebook rules, std::uint16_t start, std::uint16_t targe
     finish_ = chain_->chance_to_finish();
     mean_ = chain_->expected_presses();
     cost_ = chain_->expected_cost();
-    curve_ = chain_->curve(curve_budget);
+    curve_ = chain_->curve(
+        std::min(curve_budget, most_kept * static_cast<double>(chain_->states())));
 }
 
 bool TRulesOdds::exact() const
@@ -86,7 +89,8 @@ double TRulesOdds::chance_within(double presses) const
         return 0;
     if (std::isinf(presses))
         return finish_;
-    return std::min(1.0, static_cast<double>(curve_within(curve_, std::floor(presses))));
+    const double chance = static_cast<double>(curve_within(curve_, std::floor(presses)));
+    return std::isnan(chance) ? nan : std::min(1.0, chance);
 }
 
 TBounded TRulesOdds::chance_within_bounds(double presses) const
