@@ -11,10 +11,10 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// The work one build may walk (state-presses), a tenth of a second or so
+// The work one build may walk (state-presses), under a tenth of a second
 // at worst and far less for any rulebook whose tail settles soon, and the
 // most presses it keeps.
-constexpr double curve_budget = 3e7;
+constexpr double curve_budget = 6e6;
 constexpr double most_kept = 1e6;
 
 // P(D <= t) from the walked curve and its geometric tail; NaN past a walk

@@ -188,6 +188,18 @@ LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_
         if (std::isinf(least_cost_))
             least_cost_ = 0;
     }
+    for (std::size_t state = 0; state < n; ++state) {
+        if (!live_[state])
+            continue;
+        flat_begin_.push_back(static_cast<std::uint32_t>(flat_to_.size()));
+        flat_from_.push_back(static_cast<std::uint32_t>(state));
+        for (const StateMove& move : moves_[state]) {
+            flat_to_.push_back(move.to);
+            flat_chance_.push_back(move.chance);
+            flat_kind_.push_back(live_[move.to] ? 0 : is_target(move.to) ? 1 : 2);
+        }
+    }
+    flat_begin_.push_back(static_cast<std::uint32_t>(flat_to_.size()));
     factor();
 }
 
@@ -420,15 +432,16 @@ bool LevelChain::walk(Walk& walk, double budget, Stop stop) const
             return false;
         long double finished = 0, lost = 0;
         std::fill(walk.next.begin(), walk.next.end(), 0.0);
-        for (std::size_t state = 0; state < n; ++state) {
-            const double here = walk.mass[state];
-            if (here == 0 || !live_[state])
+        const std::size_t rows = flat_from_.size();
+        for (std::size_t row = 0; row < rows; ++row) {
+            const double here = walk.mass[flat_from_[row]];
+            if (here == 0)
                 continue;
-            for (const StateMove& move : moves_[state]) {
-                const double moved = here * move.chance;
-                if (live_[move.to])
-                    walk.next[move.to] += moved;
-                else if (move.to / counts_ == target_)
+            for (std::uint32_t m = flat_begin_[row]; m < flat_begin_[row + 1]; ++m) {
+                const double moved = here * flat_chance_[m];
+                if (flat_kind_[m] == 0)
+                    walk.next[flat_to_[m]] += moved;
+                else if (flat_kind_[m] == 1)
                     finished += moved;
                 else
                     lost += moved;
@@ -436,8 +449,8 @@ bool LevelChain::walk(Walk& walk, double budget, Stop stop) const
         }
         std::swap(walk.mass, walk.next);
         long double live = 0;
-        for (const double here : walk.mass)
-            live += here;
+        for (std::size_t row = 0; row < rows; ++row)
+            live += walk.mass[flat_from_[row]];
         const std::size_t slot = static_cast<std::size_t>(std::fmod(walk.t, static_cast<double>(span)));
         outs[slot] = walk.live > 0 ? static_cast<double>((finished + lost) / walk.live) : 0;
         finishes[slot] = walk.live > 0 ? static_cast<double>(finished / walk.live) : 0;

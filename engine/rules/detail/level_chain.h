@@ -79,6 +79,11 @@ private:
     std::size_t band_ = 1;   // how far a near move reaches
     bool answers_ = true;
     std::vector<std::vector<StateMove>> moves_;
+    // The same moves laid flat for the walk, from the live states only, each
+    // marked where it leads: 0 a live state, 1 the target, 2 out of reach.
+    std::vector<std::uint32_t> flat_begin_, flat_from_, flat_to_;
+    std::vector<double> flat_chance_;
+    std::vector<std::uint8_t> flat_kind_;
     std::vector<double> press_cost_; // expected, per press from each state
     std::vector<double> press_least_, press_most_;
     double least_cost_ = 0, most_cost_ = 0;
