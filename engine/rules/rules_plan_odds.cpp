@@ -36,7 +36,8 @@ long double curve_within(const detail::WalkedCurve& curve, double t)
 
 } // namespace
 
-TRulesOdds::TRulesOdds(TRulebook rules, std::uint16_t start, std::uint16_t target)
+TRulesOdds::TRulesOdds(TRulebook rules, std::uint16_t start, std::uint16_t target,
+                       std::uint32_t failures)
     : rules_(std::move(rules)), start_(start)
 {
     const auto top = static_cast<std::uint16_t>(rules_.levels.size());
@@ -44,7 +45,7 @@ TRulesOdds::TRulesOdds(TRulebook rules, std::uint16_t start, std::uint16_t targe
     valid_ = rules_error(rules_).empty() && target_ <= top && start_ <= target_;
     if (!valid_)
         return;
-    chain_ = std::make_shared<const detail::LevelChain>(rules_, start_, target_);
+    chain_ = std::make_shared<const detail::LevelChain>(rules_, start_, target_, failures);
     if (!chain_->answers()) {
         valid_ = false;
         return;

@@ -22,10 +22,12 @@ struct TBounded {
 
 class TRulesOdds {
 public:
-    // target 0: the maximum. An invalid rulebook, a target above the
-    // maximum or a start above the target answers NaN to every query (and
-    // false to the questions).
-    TRulesOdds(TRulebook rules, std::uint16_t start, std::uint16_t target);
+    // target 0: the maximum; `failures` in a row behind the item at the
+    // start (they matter only to pity). An invalid rulebook, a target above
+    // the maximum or a start above the target answers NaN to every query
+    // (and false to the questions).
+    TRulesOdds(TRulebook rules, std::uint16_t start, std::uint16_t target,
+               std::uint32_t failures = 0);
 
     const TRulebook& rules() const { return rules_; }
     std::uint16_t start() const { return start_; }

@@ -97,8 +97,10 @@ struct Walked {
     long double cost = 0;             // paid on the way within the walk
 };
 
-// The climb walked press by press over (level, failures in a row).
-Walked walked(const TRulebook& rules, std::size_t start, std::size_t target, std::size_t presses)
+// The climb walked press by press over (level, failures in a row), `run`
+// failures in a row behind the item at the start.
+Walked walked(const TRulebook& rules, std::size_t start, std::size_t target, std::size_t presses,
+              std::size_t run = 0)
 {
     const std::size_t top = rules.levels.size();
     using Mass = std::vector<std::vector<long double>>;
@@ -106,7 +108,7 @@ Walked walked(const TRulebook& rules, std::size_t start, std::size_t target, std
     Walked result;
     long double done = start == target ? 1 : 0;
     if (start != target)
-        mass[start][0] = 1;
+        mass[start][std::min(run, last_run(rules))] = 1;
     result.chances.push_back(done);
     for (std::size_t t = 1; t <= presses; ++t) {
         for (auto& row : next)
@@ -337,6 +339,39 @@ TEST_P(RulebookAgainstWalk, EveryStartAndTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, RulebookAgainstWalk, testing::ValuesIn(books));
+
+// Failures in a row already behind the item bring pity nearer: the figures
+// from every level with 1 to 4 of them, against the walk started so.
+TEST(Rulebook, FailuresBehindTheItemAtTheStart)
+{
+    for (const Book& book : books) {
+        const TRulebook& rules = book.rules;
+        if (rules.pity.kind == TPityKind::none)
+            continue;
+        const auto top = static_cast<std::uint16_t>(rules.levels.size());
+        for (std::uint16_t start = 0; start < top; ++start)
+            for (const std::uint32_t failures : {1U, 2U, 4U}) {
+                SCOPED_TRACE(std::string(book.name) + " from +" + std::to_string(start) + " after " +
+                             std::to_string(failures) + " failures");
+                const Walked walk = walked(rules, start, top, 20000, failures);
+                const TRulesOdds odds(rules, start, 0, failures);
+                long double mean = 0;
+                for (const long double chance : walk.chances)
+                    mean += 1 - chance;
+                EXPECT_NEAR(odds.expected_presses(), static_cast<double>(mean),
+                            1e-9 * static_cast<double>(mean));
+                EXPECT_NEAR(odds.expected_cost(), static_cast<double>(walk.cost),
+                            1e-9 * static_cast<double>(walk.cost) + 1e-12);
+                for (const std::size_t k : {1, 2, 5, 40})
+                    EXPECT_NEAR(odds.chance_within(static_cast<double>(k)),
+                                static_cast<double>(walk.chances[k]), 1e-12);
+                std::size_t k = 0;
+                while (walk.chances[k] < 0.9)
+                    ++k;
+                EXPECT_EQ(odds.presses_for_chance(0.9), static_cast<double>(k));
+            }
+    }
+}
 
 // A destroyed item that comes back at the maximum, where nothing more can
 // be pressed, never reaches a lower target: the mean is infinite and the

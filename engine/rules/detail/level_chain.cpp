@@ -80,7 +80,8 @@ struct LevelChain::Walk {
     std::vector<double> mass, next;
 };
 
-LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_t target)
+LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_t target,
+                       std::uint32_t failures)
     : start_(start), target_(target), top_(rules.levels.size())
 {
     if (rules.pity.kind == TPityKind::forced)
@@ -95,6 +96,7 @@ LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_
         counts_ = static_cast<std::size_t>(counts);
     }
     band_ = counts_;
+    first_ = index(start_, std::min<std::size_t>(failures, counts_ - 1));
     const std::size_t n = (top_ + 1) * counts_;
     moves_.resize(n);
     press_cost_.assign(n, 0);
@@ -166,9 +168,8 @@ LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_
     // of reach, and what a press on the way can cost.
     if (start_ != target_) {
         std::vector<bool> seen(n, false);
-        const std::size_t first = index(start_, 0);
-        seen[first] = true;
-        queue.assign(1, first);
+        seen[first_] = true;
+        queue.assign(1, first_);
         least_cost_ = inf;
         while (!queue.empty()) {
             const std::size_t state = queue.front();
@@ -367,8 +368,7 @@ double LevelChain::chance_to_finish() const
         return nan;
     if (start_ == target_)
         return 1;
-    const std::size_t first = index(start_, 0);
-    if (!live_[first])
+    if (!live_[first_])
         return 0;
     if (!trap_reachable_)
         return 1;
@@ -378,7 +378,7 @@ double LevelChain::chance_to_finish() const
             for (const StateMove& move : moves_[state])
                 if (move.to / counts_ == target_)
                     rhs[state] += move.chance;
-    const double chance = static_cast<double>(solve(rhs)[first]);
+    const double chance = static_cast<double>(solve(rhs)[first_]);
     return std::clamp(chance, 0.0, 1.0);
 }
 
@@ -388,12 +388,12 @@ double LevelChain::expected_presses() const
         return nan;
     if (start_ == target_)
         return 0;
-    if (trap_reachable_ || !live_[index(start_, 0)])
+    if (trap_reachable_ || !live_[first_])
         return inf;
     std::vector<long double> rhs(live_.size(), 0);
     for (std::size_t state = 0; state < live_.size(); ++state)
         rhs[state] = live_[state] ? 1 : 0;
-    return static_cast<double>(solve(rhs)[index(start_, 0)]);
+    return static_cast<double>(solve(rhs)[first_]);
 }
 
 double LevelChain::expected_cost() const
@@ -402,23 +402,22 @@ double LevelChain::expected_cost() const
         return nan;
     if (start_ == target_)
         return 0;
-    if (trap_reachable_ || !live_[index(start_, 0)])
+    if (trap_reachable_ || !live_[first_])
         return inf;
     std::vector<long double> rhs(live_.size(), 0);
     for (std::size_t state = 0; state < live_.size(); ++state)
         rhs[state] = live_[state] ? press_cost_[state] : 0;
-    return static_cast<double>(solve(rhs)[index(start_, 0)]);
+    return static_cast<double>(solve(rhs)[first_]);
 }
 
 template <class Stop>
 bool LevelChain::walk(Walk& walk, double budget, Stop stop) const
 {
     const std::size_t n = live_.size();
-    const std::size_t first = index(start_, 0);
     walk.mass.assign(n, 0);
     walk.next.assign(n, 0);
-    walk.mass[first] = 1;
-    walk.live = live_[first] ? 1 : 0;
+    walk.mass[first_] = 1;
+    walk.live = live_[first_] ? 1 : 0;
     const double most_presses = std::max(1.0, budget / static_cast<double>(n));
     // The shares of the last `span` presses, longer than a cycle through
     // every level and every count, so that a tail that cycles is not taken

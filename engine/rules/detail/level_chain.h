@@ -31,9 +31,10 @@ struct WalkedCurve {
 
 class LevelChain {
 public:
-    // `rules` valid, start <= target <= the maximum. A climb starts with no
-    // failures in a row behind it.
-    LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_t target);
+    // `rules` valid, start <= target <= the maximum; `failures` in a row
+    // behind the item at the start (they matter only to pity).
+    LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_t target,
+               std::uint32_t failures = 0);
 
     // Whether the chain is small enough to answer (a growing pity whose
     // step is tiny next to its cap needs more counts than fit the work a
@@ -75,6 +76,7 @@ private:
     std::size_t index(std::size_t level, std::size_t count) const { return level * counts_ + count; }
 
     std::size_t start_, target_, top_;
+    std::size_t first_ = 0; // the state the climb starts in
     std::size_t counts_ = 1; // failures in a row that are told apart: 0..counts_-1
     std::size_t band_ = 1;   // how far a near move reaches
     bool answers_ = true;
