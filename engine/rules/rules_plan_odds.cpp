@@ -53,6 +53,8 @@ TRulesOdds::TRulesOdds(TRulebook rules, std::uint16_t start, std::uint16_t targe
     finish_ = chain_->chance_to_finish();
     mean_ = chain_->expected_presses();
     cost_ = chain_->expected_cost();
+    destructions_ = chain_->expected_destructions();
+    crystallizations_ = chain_->expected_crystallizations();
     curve_ = chain_->curve(
         std::min(curve_budget, most_kept * static_cast<double>(chain_->states())));
 }
@@ -80,6 +82,16 @@ double TRulesOdds::expected_presses() const
 double TRulesOdds::expected_cost() const
 {
     return valid_ ? cost_ : nan;
+}
+
+double TRulesOdds::expected_destructions() const
+{
+    return valid_ ? destructions_ : nan;
+}
+
+double TRulesOdds::expected_crystallizations() const
+{
+    return valid_ ? crystallizations_ : nan;
 }
 
 double TRulesOdds::chance_within(double presses) const

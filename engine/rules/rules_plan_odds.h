@@ -45,6 +45,9 @@ public:
     double chance_to_finish() const;
     double expected_presses() const; // +inf where the target may never be reached
     double expected_cost() const;    // likewise
+    // Times the item is destroyed, and crystallized, on the way; likewise.
+    double expected_destructions() const;
+    double expected_crystallizations() const;
 
     // P(D <= presses), rounded down; 0 below 0, NaN for NaN, the chance of
     // finishing for +inf.
@@ -69,7 +72,7 @@ private:
     std::uint16_t start_ = 0, target_ = 0;
     bool valid_ = false;
     std::shared_ptr<const detail::LevelChain> chain_;
-    double finish_ = 0, mean_ = 0, cost_ = 0;
+    double finish_ = 0, mean_ = 0, cost_ = 0, destructions_ = 0, crystallizations_ = 0;
     detail::WalkedCurve curve_;
 };
 

@@ -95,6 +95,7 @@ Press press_at(const TRulebook& rules, std::size_t level, std::size_t run)
 struct Walked {
     std::vector<long double> chances; // P(T <= t) for t = 0..presses
     long double cost = 0;             // paid on the way within the walk
+    long double destructions = 0, crystallizations = 0;
 };
 
 // The climb walked press by press over (level, failures in a row), `run`
@@ -124,6 +125,8 @@ Walked walked(const TRulebook& rules, std::size_t start, std::size_t target, std
                 }
                 const Press p = press_at(rules, level, run);
                 result.cost += here * (p.price + p.destroy * rules.destroy_price);
+                result.destructions += here * p.destroy;
+                result.crystallizations += here * p.crystallize;
                 const std::size_t failed = std::min(run + 1, last_run(rules));
                 next[level + 1][0] += here * p.success;
                 next[level][failed] += here * p.stay;
@@ -279,6 +282,11 @@ TEST_P(RulebookAgainstWalk, EveryStartAndTarget)
                 EXPECT_NEAR(odds.expected_presses(), static_cast<double>(mean), tolerance);
                 EXPECT_NEAR(odds.expected_cost(), static_cast<double>(walk.cost),
                             1e-9 * static_cast<double>(walk.cost) + 1e-12);
+                EXPECT_NEAR(odds.expected_destructions(), static_cast<double>(walk.destructions),
+                            1e-9 * static_cast<double>(walk.destructions) + 1e-12);
+                EXPECT_NEAR(odds.expected_crystallizations(),
+                            static_cast<double>(walk.crystallizations),
+                            1e-9 * static_cast<double>(walk.crystallizations) + 1e-12);
             } else {
                 EXPECT_EQ(expected_presses(rules, start, target), inf);
                 EXPECT_EQ(odds.expected_presses(), inf);
@@ -445,10 +453,15 @@ TEST(Rulebook, ClassicRulesAgreeWithThePlansOdds)
                         const TRulesOdds general(rules, static_cast<std::uint16_t>(start),
                                                  static_cast<std::uint16_t>(target));
                         ASSERT_TRUE(general.exact());
-                        if (std::isinf(mean))
+                        if (std::isinf(mean)) {
                             EXPECT_EQ(general.expected_presses(), inf);
-                        else
+                        } else {
                             EXPECT_NEAR(general.expected_presses(), mean, 1e-10 * mean + 1e-12);
+                            const double failures = odds.expected_crystallizations();
+                            EXPECT_NEAR(general.expected_crystallizations(), failures,
+                                        1e-10 * failures + 1e-12);
+                            EXPECT_EQ(general.expected_destructions(), 0);
+                        }
                         for (const double k : {0.0, 4.0, 30.0, 400.0, 1e5})
                             EXPECT_NEAR(general.chance_within(k), odds.chance_within(k), 1e-12);
                         if (odds.reachable()) {

@@ -102,6 +102,8 @@ LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_
     press_cost_.assign(n, 0);
     press_least_.assign(n, 0);
     press_most_.assign(n, 0);
+    destroyed_.assign(n, 0);
+    crystallized_.assign(n, 0);
     live_.assign(n, false);
     const std::size_t back = rules.after_destroy;
     for (std::size_t level = 0; level <= top_; ++level)
@@ -137,6 +139,8 @@ LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_
             press_least_[from] = cost + (destroy >= 1 ? rules.destroy_price : 0);
             press_most_[from] = cost + (destroy > 0 ? rules.destroy_price : 0);
             press_cost_[from] = cost + destroy * rules.destroy_price;
+            destroyed_[from] = destroy;
+            crystallized_[from] = crystallize;
             const std::size_t failed = std::min(count + 1, counts_ - 1);
             add(index(level + 1, 0), chance.success);
             add(index(level, failed), stay);
@@ -382,7 +386,7 @@ double LevelChain::chance_to_finish() const
     return std::clamp(chance, 0.0, 1.0);
 }
 
-double LevelChain::expected_presses() const
+double LevelChain::expected_sum(const std::vector<double>& per_press) const
 {
     if (!answers_)
         return nan;
@@ -392,22 +396,28 @@ double LevelChain::expected_presses() const
         return inf;
     std::vector<long double> rhs(live_.size(), 0);
     for (std::size_t state = 0; state < live_.size(); ++state)
-        rhs[state] = live_[state] ? 1 : 0;
+        rhs[state] = live_[state] ? per_press[state] : 0;
     return static_cast<double>(solve(rhs)[first_]);
+}
+
+double LevelChain::expected_presses() const
+{
+    return expected_sum(std::vector<double>(live_.size(), 1.0));
 }
 
 double LevelChain::expected_cost() const
 {
-    if (!answers_)
-        return nan;
-    if (start_ == target_)
-        return 0;
-    if (trap_reachable_ || !live_[first_])
-        return inf;
-    std::vector<long double> rhs(live_.size(), 0);
-    for (std::size_t state = 0; state < live_.size(); ++state)
-        rhs[state] = live_[state] ? press_cost_[state] : 0;
-    return static_cast<double>(solve(rhs)[first_]);
+    return expected_sum(press_cost_);
+}
+
+double LevelChain::expected_destructions() const
+{
+    return expected_sum(destroyed_);
+}
+
+double LevelChain::expected_crystallizations() const
+{
+    return expected_sum(crystallized_);
 }
 
 template <class Stop>

@@ -49,6 +49,10 @@ public:
     // Prices of the presses, protection's and destructions' included; +inf
     // where the target may never be reached.
     double expected_cost() const;
+    // How many times the item is destroyed, and crystallized, on the way;
+    // +inf where the target may never be reached.
+    double expected_destructions() const;
+    double expected_crystallizations() const;
     // What one press on the way can cost at the least and the most, a
     // destruction's replacement included (0 and 0 where no press is made).
     double least_press_cost() const { return least_cost_; }
@@ -72,6 +76,8 @@ private:
     // far state (+0 or the level after a destruction) in closed form.
     std::vector<long double> solve(const std::vector<long double>& rhs) const;
     std::vector<long double> solve_near(std::vector<long double> rhs) const;
+    // The expected sum over the presses of the climb of `per_press`.
+    double expected_sum(const std::vector<double>& per_press) const;
     void factor();
     std::size_t index(std::size_t level, std::size_t count) const { return level * counts_ + count; }
 
@@ -88,6 +94,7 @@ private:
     std::vector<std::uint8_t> flat_kind_;
     std::vector<double> press_cost_; // expected, per press from each state
     std::vector<double> press_least_, press_most_;
+    std::vector<double> destroyed_, crystallized_; // chance per press from each state
     double least_cost_ = 0, most_cost_ = 0;
     std::vector<bool> live_; // can still reach the target (false at the target)
     bool trap_reachable_ = false;
