@@ -19,6 +19,8 @@
 // rules/    any game's rules, level by level (rules.h includes them)
 //   rulebook.h         TRulebook, classic_rules and rules_error
 //   rules_odds.h       the exact length of a climb under a rulebook
+//   rules_plan_odds.h  TRulesOdds: every figure of the odds window under a
+//                      rulebook (cost and budgets too), and the race of two
 // records/  a player's own records against the stated odds
 //   records_check.h    check_records: each level tested exactly, Holm over them
 //   records_csv.h      the records as CSV

@@ -4,3 +4,4 @@
 
 #include "engine/rules/rulebook.h"
 #include "engine/rules/rules_odds.h"
+#include "engine/rules/rules_plan_odds.h"

@@ -21,7 +21,8 @@ struct TLevelRule {
 };                      // what is left, 1 - (success + stay + down + destroy), crystallizes it to +0
 
 // What a failure that would destroy or crystallize the item becomes at a
-// protected level.
+// protected level (a drop at +0 keeps the item at +0, as a drop there
+// always does).
 enum class TProtectedFailure : std::uint8_t { stays, drops };
 
 // Paying more per press from a level up, so that a failure there keeps the
@@ -40,6 +41,12 @@ struct TProtection {
 // to the chance of success, up to `cap`; the other outcomes shrink in
 // proportion to make room. A level whose chance of success is already at or
 // above the cap keeps it.
+// The count runs across levels (a failure that drops the item or a
+// destruction still counts, and the count goes on at the level it lands
+// on), a protected failure counts as a failure, and a climb whose count is
+// not known starts at 0. Pity comes first: at a protected level the shrunk
+// chances of destruction and crystallization are what protection turns
+// into a stay or a drop.
 enum class TPityKind : std::uint8_t { none, forced, growing };
 struct TPity {
     TPityKind kind = TPityKind::none;

@@ -17,6 +17,8 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // plans answer them in closed forms and over a longer reach than a walk.
 std::optional<TClimbParams> as_classic(const TRulebook& rules)
 {
+    if (rules.protection.on || rules.pity.kind != TPityKind::none)
+        return std::nullopt;
     TClimbParams params;
     params.max = static_cast<std::uint16_t>(rules.levels.size());
     std::size_t level = 0;

@@ -1,8 +1,11 @@
 #pragma once
-// The length of a climb under any rulebook (no protection, no pity yet):
+// The length of a climb under any rulebook, protection and pity included:
 // presses from an item at +start until it first stands at +target (0 = the
-// maximum). Every query answers NaN for an invalid rulebook (rules_error),
-// a target above the maximum or a start above the target.
+// maximum), with no failures in a row behind it at the start. Every query
+// answers NaN for an invalid rulebook (rules_error), a target above the
+// maximum or a start above the target, and where a growing pity's step is
+// so small next to its cap that the counts of failures it tells apart
+// don't fit the work a query may take.
 
 #include "engine/rules/rulebook.h"
 
