@@ -87,6 +87,14 @@ void fail(TEnchantState& state, TLogSink& log, Kind kind, std::uint16_t to)
 
 } // namespace
 
+double rulebook_success_chance(const TRulebook& rules, std::uint16_t level,
+                               std::uint32_t failures_in_row)
+{
+    if (rules.pity.kind == TPityKind::forced && failures_in_row >= rules.pity.failures)
+        return 1;
+    return std::min(1.0, success_chance(rules, rules.levels[level], failures_in_row));
+}
+
 void enchant_by_rules(TEnchantState& state, TLogSink& log, TRandom& random)
 {
     const TRulebook& rules = *state.rules;

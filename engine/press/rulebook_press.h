@@ -8,11 +8,18 @@
 
 namespace korvex {
 
+struct TRulebook;
+
 // The number of equally likely draws a rulebook's press reads its chances
 // from: the draw d stands for d / rulebook_draws, in [0, 1), and falls in
 // the chances laid end to end in the order success, stay, drop, destroy,
 // crystallize.
 inline constexpr std::uint32_t rulebook_draws = 0xFFFF'FFFFu;
+
+// The chance that a press at `level` (below the maximum) succeeds after
+// `failures_in_row` failures: 1 where it is certain or pity forces it.
+double rulebook_success_chance(const TRulebook& rules, std::uint16_t level,
+                               std::uint32_t failures_in_row);
 
 // A press with state.rules in force, from below its maximum: at most one
 // draw, none where the outcome is certain. Moves the level and the counters

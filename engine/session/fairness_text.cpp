@@ -97,9 +97,34 @@ TFairnessWords describe(const TSessionFairness& fairness)
     words.successes = p.risky == 0 ? "none yet"
                                    : counted(p.successes) + " of " +
                                          counted(p.risky) + " succeeded";
+    const bool rulebook = fairness.rules() != nullptr;
+    // A rulebook's risky presses each have their level's chance: the figure
+    // they are read against is the mean of those, to a tenth of a percent.
+    const std::string rate =
+        rulebook ? printed("%.1f", p.rate * 100) : std::to_string(params.rate);
     if (p.risky > 0)
-        words.rates = observed_words(p.observed, p.successes, p.risky) + " against " +
-                      std::to_string(params.rate) + " %";
+        words.rates = observed_words(p.observed, p.successes, p.risky) + " against " + rate + " %";
+    if (rulebook && p.risky == 0)
+        words.presses = "No risky press yet.";
+    if (rulebook && p.risky > 0) {
+        words.presses = counted(p.successes) + " of " +
+                        times(p.risky, "risky press", "risky presses") +
+                        " succeeded: " + observed_words(p.observed, p.successes, p.risky) +
+                        " against the rulebook's " + rate + " % on average, each level at its own "
+                        "rate (" + amount(p.expected) + " expected).";
+        const bool impossible = p.test.p_value == 0 && std::isinf(p.test.log_p);
+        words.presses_often =
+            impossible ? "never under this rulebook" : how_often(p.test.p_value, p.test.log_p);
+        words.presses_odds = impossible ? "A session like this cannot happen with a fair draw "
+                                          "under this rulebook."
+                                        : "A session as lopsided as this comes " +
+                                              words.presses_often + " with a fair draw.";
+    }
+    if (rulebook) {
+        words.luck = "Climbs under a rulebook are not judged here yet.";
+        words.climbs = "not judged under a rulebook";
+        return words;
+    }
     if (p.risky == 0) {
         words.presses = "No risky press yet.";
     } else if (params.rate == 0 && p.successes == 0) {

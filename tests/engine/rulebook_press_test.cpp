@@ -1,5 +1,6 @@
 #include "fakes.h"
 
+#include "engine/log/log_search.h"
 #include "engine/press/rulebook_press.h"
 #include "engine/rules.h"
 
@@ -258,6 +259,134 @@ TEST(RulebookPress, CountersAddUpOverManyPresses)
     EXPECT_GT(state.destroy_count, 0u);
     EXPECT_LE(state.enchant_level, 4);
     EXPECT_EQ(state.record_level, 4);
+}
+
+// "Failed at +N" finds a failure whatever it did to the item, and plain
+// text finds the words of the new lines.
+TEST(RulebookLog, FindSeesEveryFailureKind)
+{
+    using Kind = TPressLine::Kind;
+    TLogHistory history;
+    for (const Kind kind : {Kind::success, Kind::stay, Kind::drop, Kind::destroyed,
+                            Kind::protected_stay, Kind::failure, Kind::protected_drop,
+                            Kind::record})
+        history.append_press({kind, 5}, u"Bow");
+    history.append_press({Kind::drop, 4}, u"Bow");
+    const auto lines_of = [&](TLogQuery query) {
+        TLogSearch search(history);
+        search.set_query(query);
+        std::vector<std::int64_t> lines;
+        std::vector<TLogMatch> in_line;
+        for (std::int64_t line = 0; line < history.line_count(); ++line) {
+            search.matches_in(line, in_line);
+            if (!in_line.empty())
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_EQ(lines_of({.kind = TLogQuery::Kind::failed_at, .text = {}, .level = 5}),
+              (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(lines_of({.kind = TLogQuery::Kind::reached, .text = {}, .level = 6}), (std::vector<std::int64_t>{0, 7}));
+    EXPECT_EQ(lines_of({.kind = TLogQuery::Kind::text, .text = u"DROPS TO +4"}),
+              (std::vector<std::int64_t>{2, 6}));
+    EXPECT_EQ(lines_of({.kind = TLogQuery::Kind::text, .text = u"protected"}), (std::vector<std::int64_t>{4, 6}));
+}
+
+// The status under a rulebook: its name and maximum for the rate and safe
+// level, the failures told apart, pity's forced successes where it forces.
+TEST(RulebookStatus, NamesTheRulebookAndItsCounters)
+{
+    TEnchantState state;
+    TRulebook rules = forced_after(3);
+    rules.name = "Caf\xC3\xA9 \xF0\x9F\x8F\xB9"; // UTF-8, a letter and a bow past the BMP
+    state.rules = std::make_shared<const TRulebook>(rules);
+    state.record_level = 2;
+    state.success_count = 7;
+    state.forced_count = 1;
+    state.fail_count = 9;
+    state.stay_count = 2;
+    state.drop_count = 3;
+    state.destroy_count = 1;
+    state.total_count = 16;
+    RecordingSink view;
+    statusinfo(state, view);
+    std::u16string text;
+    for (const TLogRun& run : view.runs)
+        text += run.text;
+    EXPECT_EQ(utf8(text), "Enchant Record: +2\r\nRulebook: Caf\xC3\xA9 \xF0\x9F\x8F\xB9, up to +4\r\n"
+                          "Success (safe included): 7\r\nForced by pity: 1\r\nFail: 9\r\n"
+                          "Crystallized: 3\r\nStayed: 2\r\nDropped: 3\r\nDestroyed: 1\r\n"
+                          "Total: 16\r\n");
+    EXPECT_EQ(view.runs[2], (TLogRun{u"Rulebook: ", std::nullopt, true}));
+}
+
+// Whether an auto-run's goal can be met under a rulebook, from where the
+// item stands: by the moves its outcomes can make.
+TEST(RulebookAutoRun, ReachableByTheMovesTheOutcomesMake)
+{
+    TRulebook stuck; // +1 never succeeds: it stays, drops or crystallizes
+    stuck.levels = {{0.5, 0, 0, 0, 0}, {0, 0.4, 0.4, 0, 0}, {1, 0, 0, 0, 0}};
+    TRulebook destroys = stuck; // ... unless a destruction sends the item to +2
+    destroys.levels[1].destroy = 0.2;
+    destroys.after_destroy = 2;
+    TRulebook pity = stuck; // or pity forces a success
+    pity.pity = {TPityKind::forced, 2, 0, 1};
+    const struct {
+        const char* name;
+        const TRulebook& rules;
+        std::uint16_t from;
+        TAutoRunGoal goal;
+        std::uint64_t count;
+        bool reachable;
+    } cases[] = {
+        {"stuck_to_1", stuck, 0, TAutoRunGoal::level, 1, true},
+        {"stuck_to_2", stuck, 0, TAutoRunGoal::level, 2, false},
+        {"stuck_maximum", stuck, 0, TAutoRunGoal::maximum, 0, false},
+        {"stuck_back_to_0_by_a_drop", stuck, 1, TAutoRunGoal::level, 0, true},
+        {"stuck_from_the_maximum", stuck, 3, TAutoRunGoal::level, 0, true},
+        {"stuck_past_the_maximum", stuck, 0, TAutoRunGoal::level, 4, false},
+        {"stuck_no_climbs", stuck, 0, TAutoRunGoal::climbs, 0, true},
+        {"destroyed_to_2", destroys, 0, TAutoRunGoal::level, 2, true},
+        {"destroyed_then_maximum", destroys, 0, TAutoRunGoal::climbs, 3, true},
+        {"pity_maximum", pity, 1, TAutoRunGoal::maximum, 0, true},
+    };
+    for (const auto& c : cases) {
+        TEnchantState state;
+        state.rules = std::make_shared<const TRulebook>(c.rules);
+        state.enchant_level = c.from;
+        EXPECT_EQ(reachable({c.goal, c.count}, state), c.reachable) << c.name;
+    }
+}
+
+// A climb under a rulebook goes on through stays, drops and destructions;
+// only crystallizations are counted as such, and its maximum is the
+// rulebook's.
+TEST(RulebookClimbs, EndAtTheRulebooksMaximum)
+{
+    TEnchantState state;
+    state.rules = std::make_shared<const TRulebook>(four_levels());
+    TClimbTracker climbs(state);
+    DiscardingSink log;
+    // +0 certain, then at +1: stay, destroyed (back at +1), crystallized;
+    // +0 certain, +1 drop to +0, +0, +1 success, +2 success, +3 success.
+    std::optional<std::uint64_t> finished;
+    const auto press = [&](std::optional<double> x) {
+        PointRandom random(x);
+        const std::uint16_t before = state.enchant_level;
+        enchant_press(state, log, random);
+        finished = climbs.press(before, state);
+    };
+    for (const std::optional<double> x :
+         {std::optional<double>{}, {0.6}, {0.85}, {0.95}, {}, {0.75}, {}, {0.1}, {0.1}}) {
+        press(x);
+        EXPECT_FALSE(finished);
+    }
+    press(0.1);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(*finished, 10u);
+    ASSERT_EQ(climbs.recorded(), 1u);
+    EXPECT_EQ(climbs.record(0).crystallizations, 1u);
+    EXPECT_EQ(state.enchant_level, 4);
 }
 
 } // namespace
