@@ -129,6 +129,28 @@ void climbing(benchmark::State& bench, std::shared_ptr<const TRulebook> rules)
     bench.SetItemsProcessed(bench.iterations());
 }
 
+// One outcome again and again, as the classic benches above: a risky
+// success (drawn) and a stay against the classic success and failure.
+TEnchantState under_rulebook(double success, double stay)
+{
+    TEnchantState state = pressing_state();
+    TRulebook rules = classic_rules({67, 3, 16});
+    rules.levels[5] = {success, stay, 0, 0, 10};
+    state.rules = std::make_shared<const TRulebook>(rules);
+    state.record_level = 16;
+    return state;
+}
+
+void BM_PressRulebookRiskySuccess(benchmark::State& bench)
+{
+    press_loop(bench, under_rulebook(0.999'999, 0), [](TEnchantState& s) { s.enchant_level = 5; });
+}
+
+void BM_PressRulebookStay(benchmark::State& bench)
+{
+    press_loop(bench, under_rulebook(1e-9, 0.999'999), [](TEnchantState& s) { s.enchant_level = 5; });
+}
+
 void BM_PressClimbingClassic(benchmark::State& bench) { climbing(bench, nullptr); }
 
 void BM_PressClimbingClassicRulebook(benchmark::State& bench)
@@ -240,6 +262,8 @@ BENCHMARK(BM_PressRiskySuccessToMax);
 BENCHMARK(BM_PressFailure);
 BENCHMARK(BM_PressAtMax);
 BENCHMARK(BM_PressCompactRecord);
+BENCHMARK(BM_PressRulebookRiskySuccess);
+BENCHMARK(BM_PressRulebookStay);
 BENCHMARK(BM_PressClimbingClassic);
 BENCHMARK(BM_PressClimbingClassicRulebook);
 BENCHMARK(BM_PressClimbingRulebook);

@@ -1,6 +1,7 @@
 #include "engine/press/press.h"
 
 #include "engine/press/rulebook_press.h"
+#include "engine/rules/rulebook.h"
 
 namespace korvex {
 namespace {
@@ -58,7 +59,8 @@ void enchant_max(TEnchantState& state, TLogSink& log) { fail(state, log); }
 
 int progress_percent(const TEnchantState& state)
 {
-    const std::uint32_t max = max_in_force(state);
+    const std::uint32_t max =
+        state.rules ? static_cast<std::uint32_t>(state.rules->levels.size()) : state.max_enchant;
     if (max == 0)
         return 100; // the level equals the maximum
     // Exact integer form of round-half-to-even of level * 100 / max.
@@ -84,7 +86,7 @@ int enchant_press(TEnchantState& state, TLogSink& log, TRandom& random)
     if (state.rules) {
         // At or past a rulebook's maximum a press fails as at the classic one,
         // and the item starts its climbs over with no failures in a row.
-        if (state.enchant_level < max_in_force(state)) {
+        if (state.enchant_level < state.rules->levels.size()) {
             enchant_by_rules(state, log, random);
         } else {
             enchant_max(state, log);

@@ -32,7 +32,8 @@ Outcome draw(const TRulebook& rules, const TLevelRule& rule, std::uint32_t failu
     const double success = success_chance(rules, rule, failures);
     if (success >= 1)
         return Outcome::success;
-    const double x = random.below(rulebook_draws) / static_cast<double>(rulebook_draws);
+    constexpr double per_draw = 1.0 / rulebook_draws; // a product costs less than a quotient
+    const double x = random.below(rulebook_draws) * per_draw;
     if (x < success)
         return Outcome::success;
     // The other outcomes shrink in proportion to the room a grown chance
