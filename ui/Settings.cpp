@@ -71,7 +71,6 @@ TForm3::TForm3(TEnchantState& state, QWidget* parent)
     rulesNote = new QLabel(this);
     rulesNote->setObjectName(QStringLiteral("rulesNote"));
     rulesNote->setWordWrap(true);
-    rulesNote->setGeometry(8, 131, 248, 28);
     rulesNote->hide();
 
     Btn_OK = ui::flat_button(this, "Btn_OK", QStringLiteral("OK"), QStringLiteral("ok"),
@@ -157,6 +156,8 @@ void TForm3::show_rules_in_force()
                             : QStringLiteral("The rulebook \u201C%1\u201D is in force").arg(name)) +
             QStringLiteral(". OK stores these settings and brings back the classic rules."));
     }
+    // Hidden, it takes no room at all, so the classic layout is untouched.
+    rulesNote->setGeometry(rulebook ? QRect(8, 131, 248, 28) : QRect());
     rulesNote->setVisible(rulebook);
     const int shift = rulebook ? note_height : 0;
     Btn_OK->move(96, 130 + shift);
