@@ -8,12 +8,14 @@
 
 #include "engine/engine.h"
 #include "engine/log/log_history.h"
+#include "engine/rules.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -112,6 +114,62 @@ void BM_PressCompactRecord(benchmark::State& bench)
     });
 }
 
+// Presses one after another as a player makes them, the level going where
+// the draws take it, into a log that keeps lines compactly: the classic
+// rules against rulebooks of the same sixteen levels. A rulebook's press
+// should cost no more than a fifth over the classic one.
+void climbing(benchmark::State& bench, std::shared_ptr<const TRulebook> rules)
+{
+    TEnchantState state = pressing_state();
+    state.rules = std::move(rules);
+    CompactSink sink;
+    TRandom& random = default_random();
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(enchant_press(state, sink, random));
+    bench.SetItemsProcessed(bench.iterations());
+}
+
+// One outcome again and again, as the classic benches above: a risky
+// success (drawn) and a stay against the classic success and failure.
+TEnchantState under_rulebook(double success, double stay)
+{
+    TEnchantState state = pressing_state();
+    TRulebook rules = classic_rules({67, 3, 16});
+    rules.levels[5] = {success, stay, 0, 0, 10};
+    state.rules = std::make_shared<const TRulebook>(rules);
+    state.record_level = 16;
+    return state;
+}
+
+void BM_PressRulebookRiskySuccess(benchmark::State& bench)
+{
+    press_loop(bench, under_rulebook(0.999'999, 0), [](TEnchantState& s) { s.enchant_level = 5; });
+}
+
+void BM_PressRulebookStay(benchmark::State& bench)
+{
+    press_loop(bench, under_rulebook(1e-9, 0.999'999), [](TEnchantState& s) { s.enchant_level = 5; });
+}
+
+void BM_PressClimbingClassic(benchmark::State& bench) { climbing(bench, nullptr); }
+
+void BM_PressClimbingClassicRulebook(benchmark::State& bench)
+{
+    climbing(bench, std::make_shared<const TRulebook>(classic_rules({67, 3, 16})));
+}
+
+// Every outcome kind, protection near the top and a growing pity.
+void BM_PressClimbingRulebook(benchmark::State& bench)
+{
+    TRulebook rules = classic_rules({67, 3, 16});
+    for (std::size_t level = 3; level < rules.levels.size(); ++level)
+        rules.levels[level] = {0.6, 0.1, 0.1, 0.05, 10};
+    rules.after_destroy = 2;
+    rules.protection = {true, 12, TProtectedFailure::stays, 5};
+    rules.pity = {TPityKind::growing, 0, 0.02, 0.9};
+    climbing(bench, std::make_shared<const TRulebook>(rules));
+}
+
 void BM_Draw(benchmark::State& bench)
 {
     TRandom& random = default_random();
@@ -204,6 +262,11 @@ BENCHMARK(BM_PressRiskySuccessToMax);
 BENCHMARK(BM_PressFailure);
 BENCHMARK(BM_PressAtMax);
 BENCHMARK(BM_PressCompactRecord);
+BENCHMARK(BM_PressRulebookRiskySuccess);
+BENCHMARK(BM_PressRulebookStay);
+BENCHMARK(BM_PressClimbingClassic);
+BENCHMARK(BM_PressClimbingClassicRulebook);
+BENCHMARK(BM_PressClimbingRulebook);
 BENCHMARK(BM_Draw);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/Settings.h"
 
+#include "engine/rules/rulebook.h"
 #include "ui/GroupFrame.h"
 #include "ui/Keys.h"
 #include "ui/Look.h"
@@ -40,7 +41,7 @@ QString qt(const std::u16string& text) { return QString::fromStdU16String(text);
 
 TForm3::TForm3(TEnchantState& state, QWidget* parent)
     : ToolWindow(parent, "Form3", QStringLiteral("Korvex \u2022 Settings"), QSize(264, 154)),
-      editor_(state)
+      state_(state), editor_(state)
 {
     GroupBox1 =
         new ui::GroupFrame(this, "GroupBox1", QStringLiteral("Settings"), QRect(5, 2, 251, 127));
@@ -66,6 +67,11 @@ TForm3::TForm3(TEnchantState& state, QWidget* parent)
     // Progress bars show the plain arrow, not the window's pointer.
     ProgressBar1->setCursor(Qt::ArrowCursor);
     ProgressBar2->setCursor(Qt::ArrowCursor);
+
+    rulesNote = new QLabel(this);
+    rulesNote->setObjectName(QStringLiteral("rulesNote"));
+    rulesNote->setWordWrap(true);
+    rulesNote->hide();
 
     Btn_OK = ui::flat_button(this, "Btn_OK", QStringLiteral("OK"), QStringLiteral("ok"),
                              QRect(96, 130, 75, 22));
@@ -124,6 +130,7 @@ void TForm3::FormShow()
     ui::use_custom_pointer(*GroupBox1);
     editor_.FormShow();
     show_editor();
+    show_rules_in_force();
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -133,6 +140,29 @@ void TForm3::settings_stored_elsewhere()
         return; // the next opening fills the fields anyway
     editor_.FormShow();
     show_editor();
+    show_rules_in_force();
+}
+
+// The window grows by the note's height while a rulebook is in force, and
+// is exactly its classic self otherwise.
+void TForm3::show_rules_in_force()
+{
+    constexpr int note_height = 32;
+    const bool rulebook = state_.rules != nullptr;
+    if (rulebook) {
+        const QString name = QString::fromStdString(state_.rules->name);
+        rulesNote->setText(
+            (name.isEmpty() ? QStringLiteral("A rulebook is in force")
+                            : QStringLiteral("The rulebook \u201C%1\u201D is in force").arg(name)) +
+            QStringLiteral(". OK stores these settings and brings back the classic rules."));
+    }
+    // Hidden, it takes no room at all, so the classic layout is untouched.
+    rulesNote->setGeometry(rulebook ? QRect(8, 131, 248, 28) : QRect());
+    rulesNote->setVisible(rulebook);
+    const int shift = rulebook ? note_height : 0;
+    Btn_OK->move(96, 130 + shift);
+    Btn_Close->move(182, 130 + shift);
+    setFixedSize(264, 154 + shift);
 }
 
 // Writes the editor's texts and previews into the widgets. Signals are held

@@ -52,7 +52,9 @@ private:
     void field_left(Field field);
     void Btn_OKClick();
     void show_editor();
+    void show_rules_in_force();
 
+    TEnchantState& state_;
     TSettingsEditor editor_;
     ui::MessageBox message_box_;
     QGroupBox* GroupBox1;
@@ -67,6 +69,9 @@ private:
     QProgressBar* ProgressBar2;
     QLabel* Label4;
     QLineEdit* Edit4;
+    // Shown while a rulebook is in force: these fields are not the rules
+    // then, and OK brings back the rules they make.
+    QLabel* rulesNote;
     QToolButton* Btn_OK;
     QToolButton* Btn_Close;
 };

@@ -110,6 +110,17 @@ void AppShell::settings_stored()
     refresh_odds();
 }
 
+void AppShell::store_rules(std::shared_ptr<const TRulebook> rules)
+{
+    TEnchantState& state = form1_->state();
+    state.rules = std::move(rules);
+    state.failures_in_row = 0; // pity counts under the rules it was made by
+    state.reset_counters();
+    settings_stored();
+    form2_->rules_stored();
+    form1_->refresh_progress();
+}
+
 void AppShell::refresh_odds()
 {
     if (odds_window_ && odds_window_->isVisible())

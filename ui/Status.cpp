@@ -8,8 +8,12 @@
 #include "ui/RunView.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
+#include <QTextDocument>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace korvex {
 
@@ -52,6 +56,31 @@ void TForm2::FormShow()
     ui::use_custom_pointer(*this);
     ui::use_custom_pointer(*GroupBox1);
     statusinfo(state_, *RichEdit1);
+    fit_report();
+}
+
+void TForm2::rules_stored()
+{
+    if (!isVisible())
+        return;
+    statusinfo(state_, *RichEdit1);
+    fit_report();
+}
+
+// A rulebook's report has more lines than the classic six: the window grows
+// by them, and is exactly its classic size otherwise.
+void TForm2::fit_report()
+{
+    constexpr int classic_lines = 6;
+    const int lines = RichEdit1->document()->blockCount() - 1; // the last line end opens one more
+    const int extra =
+        std::max(0, lines - classic_lines) * RichEdit1->fontMetrics().lineSpacing();
+    RichEdit1->resize(233, 96 + extra);
+    GroupBox1->resize(250, 127 + extra);
+    Label8->move(7, 132 + extra);
+    SpeedButton1->move(105, 132 + extra);
+    Btn_Close->move(184, 132 + extra);
+    setFixedSize(264, 158 + extra);
 }
 
 void TForm2::SpeedButton1Click()

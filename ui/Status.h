@@ -21,6 +21,10 @@ class TForm2 final : public ui::ToolWindow {
 public:
     TForm2(TEnchantState& state, QWidget* parent);
 
+    // Other rules put in force while the window is open: the snapshot is
+    // composed again, as it names the rules and their counters.
+    void rules_stored();
+
 Q_SIGNALS:
     // After Reset has zeroed the counters.
     void countersReset();
@@ -31,6 +35,7 @@ protected:
 
 private:
     void SpeedButton1Click();
+    void fit_report();
 
     TEnchantState& state_;
     QGroupBox* GroupBox1;

@@ -263,6 +263,8 @@ void TForm1::restart_session()
     show_progress(progress_percent(state_));
 }
 
+void TForm1::refresh_progress() { show_progress(progress_percent(state_)); }
+
 void TForm1::show_find_bar(bool shown)
 {
     if (shown) {

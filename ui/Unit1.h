@@ -60,6 +60,10 @@ public:
     // the counters, the record and the level at zero; the settings stay.
     void restart_session();
 
+    // The bar shows the progress towards the maximum in force now, as after
+    // a press: for rules stored between presses.
+    void refresh_progress();
+
 Q_SIGNALS:
     void statusRequested();
     void settingsRequested();

@@ -1,5 +1,8 @@
 #include "engine/session/fairness.h"
 
+#include "engine/press/rulebook_press.h"
+#include "engine/rules/rulebook.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,12 +10,38 @@ namespace korvex {
 
 void TSessionFairness::press(std::uint16_t level_before, const TEnchantState& after)
 {
-    if (TClimbParams::of(after) != params_)
+    if (TClimbParams::of(after) != params_ || after.rules != rules_)
         settings_stored(after);
+    if (rules_) {
+        rulebook_press(level_before, after);
+        return;
+    }
     if (level_before < params_.safe || level_before >= params_.max)
         return; // a safe success or a failure at the maximum: nothing drawn
     ++risky_;
     if (after.enchant_level > level_before)
+        ++successes_;
+}
+
+void TSessionFairness::rulebook_press(std::uint16_t level_before, const TEnchantState& after)
+{
+    const std::uint32_t failures = failures_before_;
+    failures_before_ = after.failures_in_row;
+    if (level_before >= rules_->levels.size())
+        return; // a failure at the maximum: nothing drawn
+    const double chance = rulebook_success_chance(*rules_, level_before, failures);
+    if (chance >= 1)
+        return; // certain, or forced by pity
+    // Presses in a row mostly share their chance: the last group first.
+    if (groups_.empty() || groups_[last_group_].chance != chance) {
+        const auto [found, added] = group_of_.try_emplace(chance, groups_.size());
+        if (added)
+            groups_.push_back({chance, 0});
+        last_group_ = found->second;
+    }
+    ++groups_[last_group_].presses;
+    ++risky_;
+    if (after.failures_in_row == 0) // a success sets the count back
         ++successes_;
 }
 
@@ -115,6 +144,8 @@ std::vector<double> TSessionFairness::spread_covariance(int bins) const
 void TSessionFairness::settings_stored(const TEnchantState& state)
 {
     params_ = TClimbParams::of(state);
+    rules_ = state.rules;
+    failures_before_ = state.failures_in_row;
     reset();
 }
 
@@ -122,6 +153,9 @@ void TSessionFairness::reset()
 {
     risky_ = 0;
     successes_ = 0;
+    groups_.clear();
+    group_of_.clear();
+    last_group_ = 0;
     climbs_ = 0;
     percentile_sum_ = 0;
     edge_mass_.fill(0);
@@ -134,6 +168,18 @@ TSessionFairness::TPresses TSessionFairness::presses() const
     TPresses out;
     out.risky = risky_;
     out.successes = successes_;
+    if (rules_) {
+        std::vector<TBinomialGroup> groups;
+        for (const Group& g : groups_) {
+            groups.push_back({g.presses, g.chance});
+            out.expected += static_cast<double>(g.presses) * g.chance;
+        }
+        out.rate = risky_ > 0 ? out.expected / static_cast<double>(risky_) : 0;
+        if (risky_ > 0)
+            out.observed = static_cast<double>(successes_) / static_cast<double>(risky_);
+        out.test = binomial_groups_two_sided(groups, successes_);
+        return out;
+    }
     out.rate = params_.rate / 100.0;
     if (risky_ > 0)
         out.observed = static_cast<double>(successes_) / static_cast<double>(risky_);

@@ -8,7 +8,11 @@
 // Two figures:
 //  - Risky presses (made at a level from the safe level up to one below the
 //    maximum) and their successes, against the rate: the exact two-sided
-//    binomial test of significance.h.
+//    binomial test of significance.h. Under a rulebook a risky press is one
+//    whose success was not certain, and each has the chance of its level
+//    (and of pity's growth at the time): the presses are tallied by that
+//    chance and tested against the law of the sum of the binomials, each
+//    level weighed by its own rate.
 //  - Finished climbs, each placed in the exact distribution of its length
 //    by the caller (TClimbOdds), as the chance that a fair climb is shorter
 //    and the chance that it is at most as long.
@@ -56,6 +60,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace korvex {
@@ -67,7 +73,10 @@ public:
     static constexpr int percentile_bins = 1000;
     static constexpr std::uint64_t climbs_for_spread = 25;
 
-    explicit TSessionFairness(const TEnchantState& state) : params_(TClimbParams::of(state)) {}
+    explicit TSessionFairness(const TEnchantState& state)
+        : params_(TClimbParams::of(state)), rules_(state.rules),
+          failures_before_(state.failures_in_row)
+    {}
 
     // After every press: the level the press started from and the state
     // after it. A press made with other settings than those counted so far
@@ -88,11 +97,13 @@ public:
     void reset();
 
     const TClimbParams& params() const { return params_; }
+    // The rulebook the figures were made under; null: the classic rules.
+    const std::shared_ptr<const TRulebook>& rules() const { return rules_; }
 
     struct TPresses {
         std::uint64_t risky = 0;
         std::uint64_t successes = 0;
-        double rate = 0;     // the chance of one risky success
+        double rate = 0;     // the chance of one risky success (its mean under a rulebook)
         double observed = 0; // successes / risky; 0 before any risky press
         double expected = 0; // risky * rate
         TSignificance test;  // p_value 1 before any risky press
@@ -132,9 +143,22 @@ private:
     // of spread_fine) under a fair draw, estimated from the climbs: row-major.
     std::vector<double> spread_covariance(int bins) const;
 
+    void rulebook_press(std::uint16_t level_before, const TEnchantState& after);
+
     TClimbParams params_;
+    std::shared_ptr<const TRulebook> rules_;
     std::uint64_t risky_ = 0;
     std::uint64_t successes_ = 0;
+    // Under a rulebook: the risky presses by their chance of success, and
+    // pity's count of failures before the next press.
+    struct Group {
+        double chance = 0;
+        std::uint64_t presses = 0;
+    };
+    std::vector<Group> groups_;
+    std::unordered_map<double, std::size_t> group_of_;
+    std::size_t last_group_ = 0;
+    std::uint32_t failures_before_ = 0;
     std::uint64_t climbs_ = 0;
     double percentile_sum_ = 0;
     // A climb's mass in the bins at both ends of its jump, and the even share

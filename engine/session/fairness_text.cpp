@@ -87,6 +87,27 @@ std::string how_often(double chance, double log_chance)
     return "1 time in " + printed("%.1f", mantissa) + " × 10^" + printed("%.0f", exponent);
 }
 
+namespace {
+
+// The risky presses' sentence and how often a session as lopsided comes,
+// read against `against` ("the rate's 67 %"); `where` the rules they ran
+// under ("at this rate").
+void presses_words(TFairnessWords& words, const TSessionFairness::TPresses& p,
+                   const std::string& against, const std::string& where)
+{
+    words.presses = counted(p.successes) + " of " + times(p.risky, "risky press", "risky presses") +
+                    " succeeded: " + observed_words(p.observed, p.successes, p.risky) +
+                    " against " + against + " (" + amount(p.expected) + " expected).";
+    const bool impossible = p.test.p_value == 0 && std::isinf(p.test.log_p);
+    words.presses_often = impossible ? "never " + where : how_often(p.test.p_value, p.test.log_p);
+    words.presses_odds =
+        impossible ? "A session like this cannot happen with a fair draw " + where + "."
+                   : "A session as lopsided as this comes " + words.presses_often +
+                         " with a fair draw.";
+}
+
+} // namespace
+
 TFairnessWords describe(const TSessionFairness& fairness)
 {
     TFairnessWords words;
@@ -97,9 +118,25 @@ TFairnessWords describe(const TSessionFairness& fairness)
     words.successes = p.risky == 0 ? "none yet"
                                    : counted(p.successes) + " of " +
                                          counted(p.risky) + " succeeded";
+    const bool rulebook = fairness.rules() != nullptr;
+    // A rulebook's risky presses each have their level's chance: the figure
+    // they are read against is the mean of those, to a tenth of a percent.
+    const std::string rate =
+        rulebook ? printed("%.1f", p.rate * 100) : std::to_string(params.rate);
     if (p.risky > 0)
-        words.rates = observed_words(p.observed, p.successes, p.risky) + " against " +
-                      std::to_string(params.rate) + " %";
+        words.rates = observed_words(p.observed, p.successes, p.risky) + " against " + rate + " %";
+    if (rulebook && p.risky == 0)
+        words.presses = "No risky press yet.";
+    if (rulebook && p.risky > 0) {
+        presses_words(words, p,
+                      "the rulebook's " + rate + " % on average, each level at its own rate",
+                      "under this rulebook");
+    }
+    if (rulebook) {
+        words.luck = "Climbs under a rulebook are not judged here yet.";
+        words.climbs = "not judged under a rulebook";
+        return words;
+    }
     if (p.risky == 0) {
         words.presses = "No risky press yet.";
     } else if (params.rate == 0 && p.successes == 0) {
@@ -109,18 +146,8 @@ TFairnessWords describe(const TSessionFairness& fairness)
         words.presses = "At rate 100 every risky press succeeds: " + counted(p.successes) +
                         " of " + counted(p.risky) + " did.";
     } else {
-        words.presses = counted(p.successes) + " of " +
-                        times(p.risky, "risky press", "risky presses") +
-                        " succeeded: " + observed_words(p.observed, p.successes, p.risky) +
-                        " against the rate's " + std::to_string(params.rate) + " % (" +
-                        amount(p.expected) + " expected).";
-        const bool impossible = p.test.p_value == 0 && std::isinf(p.test.log_p);
-        words.presses_often =
-            impossible ? "never at this rate" : how_often(p.test.p_value, p.test.log_p);
-        words.presses_odds = impossible ? "A session like this cannot happen with a fair draw at "
-                                          "this rate."
-                                        : "A session as lopsided as this comes " +
-                                              words.presses_often + " with a fair draw.";
+        presses_words(words, p, "the rate's " + std::to_string(params.rate) + " %",
+                      "at this rate");
     }
 
     const auto c = fairness.climbs();

@@ -34,10 +34,12 @@ public:
     void press(std::uint16_t level_before, const TEnchantState& after,
                std::optional<std::uint64_t> finished_climb)
     {
-        if (TClimbParams::of(after) != fairness_.params())
+        if (TClimbParams::of(after) != fairness_.params() || after.rules != fairness_.rules())
             settings_stored(after);
         fairness_.press(level_before, after);
-        if (finished_climb) {
+        // The climbs' odds are the classic rules': under a rulebook its
+        // climbs are not placed in them.
+        if (finished_climb && !after.rules) {
             climb_finished(*finished_climb);
             ++revision_;
         }

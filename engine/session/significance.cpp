@@ -427,4 +427,149 @@ TSignificance uniform_mean_two_sided(std::uint64_t count, double mean)
     return doubled(static_cast<double>(std::log(std::max(total, 0.0L))));
 }
 
+namespace {
+
+// ln of 1 - Phi(w) over phi(w) (Mills' ratio) for w >= 0, without the
+// overflow of exp(w^2 / 2) far out, where its series takes over.
+double mills_ratio(double w)
+{
+    if (w < 30)
+        return 0.5 * std::erfc(w / std::numbers::sqrt2) * std::sqrt(2 * std::numbers::pi) *
+               std::exp(w * w / 2);
+    const double w2 = w * w;
+    return (1 - 1 / w2 + 3 / (w2 * w2) - 15 / (w2 * w2 * w2)) / w;
+}
+
+// ln P(X >= k) for X the sum of the groups, every chance strictly between
+// 0 and 1, the mean below k - 1/2 and k at most the trials: the saddle point.
+double groups_log_upper_tail(const std::vector<TBinomialGroup>& groups, std::uint64_t k)
+{
+    const double x = static_cast<double>(k) - 0.5;
+    // q(s) = p e^s / (1 - p + p e^s), the chance tilted by s.
+    const auto tilted = [](double p, double s) { return 1 / (1 + (1 - p) / p * std::exp(-s)); };
+    const auto slope = [&](double s) { // K'(s)
+        double sum = 0;
+        for (const TBinomialGroup& g : groups)
+            sum += static_cast<double>(g.n) * tilted(g.p, s);
+        return sum;
+    };
+    double low = 0;
+    double high = 1;
+    while (slope(high) < x)
+        high *= 2;
+    double s = high / 2;
+    for (int step = 0; step < 200 && high - low > 1e-15 * high; ++step) {
+        double curvature = 0;
+        double value = 0;
+        for (const TBinomialGroup& g : groups) {
+            const double q = tilted(g.p, s);
+            value += static_cast<double>(g.n) * q;
+            curvature += static_cast<double>(g.n) * q * (1 - q);
+        }
+        if (std::abs(value - x) < 1e-12 * x)
+            break;
+        (value < x ? low : high) = s;
+        const double next = s - (value - x) / curvature;
+        s = next > low && next < high ? next : (low + high) / 2; // Newton, kept in the bracket
+    }
+    double cgf = 0; // K(s), written as s n + n ln(p + (1 - p) e^-s) to stay finite
+    double curvature = 0;
+    for (const TBinomialGroup& g : groups) {
+        const auto n = static_cast<double>(g.n);
+        cgf += n * (s + std::log(g.p + (1 - g.p) * std::exp(-s)));
+        const double q = tilted(g.p, s);
+        curvature += n * q * (1 - q);
+    }
+    const double w = std::sqrt(std::max(0.0, 2 * (s * x - cgf)));
+    const double u = 2 * std::sinh(s / 2) * std::sqrt(curvature);
+    const double log_phi = -w * w / 2 - 0.5 * std::log(2 * std::numbers::pi);
+    const double bracket = mills_ratio(w) + 1 / u - 1 / w;
+    return log_phi + std::log(bracket > 0 ? bracket : mills_ratio(w));
+}
+
+TSignificance from_log(double log_p)
+{
+    log_p = std::min(0.0, log_p);
+    return {std::exp(log_p), log_p};
+}
+
+} // namespace
+
+TSignificance binomial_groups_two_sided(const std::vector<TBinomialGroup>& groups,
+                                        std::uint64_t k)
+{
+    // Chances of 0 or 1 add a fixed number of successes; the rest is random.
+    std::uint64_t fixed = 0;
+    std::uint64_t trials = 0;
+    std::vector<TBinomialGroup> random;
+    for (const TBinomialGroup& g : groups) {
+        if (g.n == 0 || g.p <= 0)
+            continue;
+        if (g.p >= 1) {
+            fixed += g.n;
+            continue;
+        }
+        random.push_back(g);
+        trials += g.n;
+    }
+    constexpr TSignificance impossible{0, -std::numeric_limits<double>::infinity()};
+    if (k < fixed || k - fixed > trials)
+        return impossible;
+    k -= fixed;
+    if (random.empty())
+        return {};
+    if (random.size() == 1)
+        return binomial_two_sided(random.front().n, k, random.front().p);
+
+    if (trials <= exact_group_trials) {
+        std::vector<long double> law{1.0L};
+        for (const TBinomialGroup& g : random) {
+            const long double p = g.p;
+            for (std::uint64_t t = 0; t < g.n; ++t) {
+                law.push_back(0);
+                for (std::size_t j = law.size() - 1; j > 0; --j)
+                    law[j] = law[j] * (1 - p) + law[j - 1] * p;
+                law[0] *= 1 - p;
+            }
+        }
+        long double below = 0;
+        long double above = 0;
+        for (std::size_t j = 0; j < law.size(); ++j) {
+            if (j <= k)
+                below += law[j];
+            if (j >= k)
+                above += law[j];
+        }
+        const long double tail = std::min(below, above);
+        return from_log(static_cast<double>(std::log(2 * tail)));
+    }
+
+    double mean = 0;
+    for (const TBinomialGroup& g : random)
+        mean += static_cast<double>(g.n) * g.p;
+    // The side of k the tail lies on; the lower tail is the upper one of the
+    // failures. At either end the tail is one outcome, exact.
+    const bool upper = static_cast<double>(k) >= mean;
+    std::vector<TBinomialGroup> side = random;
+    std::uint64_t at = k;
+    if (!upper) {
+        for (TBinomialGroup& g : side)
+            g.p = 1 - g.p;
+        at = trials - k;
+    }
+    double log_tail = 0;
+    if (at == trials) {
+        for (const TBinomialGroup& g : side)
+            log_tail += static_cast<double>(g.n) * std::log(g.p);
+    } else {
+        double side_mean = 0;
+        for (const TBinomialGroup& g : side)
+            side_mean += static_cast<double>(g.n) * g.p;
+        if (static_cast<double>(at) - 0.5 <= side_mean)
+            return {}; // within half an outcome of the mean
+        log_tail = groups_log_upper_tail(side, at);
+    }
+    return from_log(log_tail + std::numbers::ln2);
+}
+
 } // namespace korvex

@@ -5,6 +5,7 @@
 // million presses gives chances like 10^-4000).
 
 #include <cstdint>
+#include <vector>
 
 namespace korvex {
 
@@ -31,6 +32,24 @@ struct TSignificance {
     double log_p = 0;   // ln p_value, finite wherever the outcome is possible
 };
 TSignificance binomial_two_sided(std::uint64_t n, std::uint64_t k, double p);
+
+// The same test where the trials come in groups, each with its own chance:
+// k successes against the law of the sum of Binomial(n, p) over the groups
+// (under a rulebook each level has its own rate). One group of chance
+// strictly between 0 and 1 is binomial_two_sided itself. Otherwise the
+// test is two-sided by doubling the smaller tail (capped at 1): exact,
+// from the convolved law in long double, up to exact_group_trials trials
+// in all; past that the tail comes from the saddle point of the sum's
+// cumulant generating function with the continuity correction (Daniels'
+// form of Lugannani-Rice), relative error O(1/n), in O(groups) a step of a
+// few dozen Newton steps.
+struct TBinomialGroup {
+    std::uint64_t n = 0;
+    double p = 0;
+};
+inline constexpr std::uint64_t exact_group_trials = 2000;
+TSignificance binomial_groups_two_sided(const std::vector<TBinomialGroup>& groups,
+                                        std::uint64_t k);
 
 // The outcomes no more likely than k (ties within the same allowance) for
 // 0 < p < 1 and k <= n: 0 to low_end - 1 and high to n ("one past" forms,

@@ -107,7 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
              {press(Kind::safe_success, 0, bow), press(Kind::safe_success, 2, bow),
               press(Kind::success, 0, bow), press(Kind::record, 3, bow),
               press(Kind::failure, 4, bow), press(Kind::congratulation, 5, bow),
-              press(Kind::congratulation_at_full_rate, 6, bow)}},
+              press(Kind::congratulation_at_full_rate, 6, bow), press(Kind::stay, 7, bow),
+              press(Kind::drop, 8, bow), press(Kind::destroyed, 9, bow),
+              press(Kind::protected_stay, 10, bow), press(Kind::protected_drop, 11, bow),
+              press(Kind::stay, 0, bow)}},
+        // A rulebook's kinds next to the edge where a level's high bits begin.
+        Case{"rulebook_kinds_across_4096",
+             {press(Kind::protected_drop, 4096, bow), press(Kind::stay, 4095, bow),
+              press(Kind::destroyed, 4095, staff), press(Kind::protected_stay, 65535, staff),
+              press(Kind::drop, 8192, bow)}},
         // Levels past what two bytes hold, next to ones that fit.
         Case{"wide_levels",
              {press(Kind::success, 8189, bow), press(Kind::success, 8190, bow),
@@ -142,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // At any level: climbs of a hundred presses from each base, passing a
-// multiple of 8192 on the way where the base is just below one.
+// multiple of 4096 on the way where the base is just below one.
 class KeepsAPressInTwoBytes : public testing::TestWithParam<int> {};
 
 TEST_P(KeepsAPressInTwoBytes, AtAnyLevel)
@@ -162,7 +170,7 @@ TEST_P(KeepsAPressInTwoBytes, AtAnyLevel)
     EXPECT_LT(history.stored_bytes(), opening);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, KeepsAPressInTwoBytes, testing::Values(0, 8150, 40000, 65400));
+INSTANTIATE_TEST_SUITE_P(Levels, KeepsAPressInTwoBytes, testing::Values(0, 4050, 8150, 40000, 65400));
 
 // Lines that read alike are measured once: the key is the same exactly when
 // the text and looks are.

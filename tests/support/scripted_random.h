@@ -25,8 +25,8 @@ public:
 
     std::uint32_t below(std::uint32_t bound) override
     {
-        if (bound != 100)
-            on_failure_("a press drew with a bound other than 100");
+        if (bound != bound_)
+            on_failure_("a press drew with another bound than the test expects");
         if (draws_.empty()) {
             on_failure_("a press drew a number the test did not script");
             return 0;
@@ -36,13 +36,21 @@ public:
         return draw;
     }
 
+    // The classic press draws below 100; a rulebook's press below its own bound.
+    void expect_bound(std::uint32_t bound) { bound_ = bound; }
     void script(std::initializer_list<std::uint32_t> draws) { draws_.insert(draws_.end(), draws); }
-    void clear() { draws_.clear(); }
+    // Forgets the queued draws and expects the classic bound again.
+    void clear()
+    {
+        draws_.clear();
+        bound_ = 100;
+    }
     bool exhausted() const { return draws_.empty(); }
     std::size_t left() const { return draws_.size(); }
 
 private:
     FailureHook on_failure_;
+    std::uint32_t bound_ = 100;
     std::deque<std::uint32_t> draws_;
 };
 
