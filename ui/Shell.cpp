@@ -128,6 +128,14 @@ void AppShell::settings_stored()
     refresh_odds();
 }
 
+void AppShell::store_rules(std::shared_ptr<const TRulebook> rules)
+{
+    TEnchantState& state = form1_->state();
+    state.rules = std::move(rules);
+    state.reset_counters();
+    settings_stored();
+}
+
 void AppShell::refresh_odds()
 {
     if (odds_window_ && odds_window_->isVisible())

@@ -17,6 +17,7 @@
 //   ui/RunView   the status report's text view (TLogSink)
 
 #include "engine/press/random.h"
+#include "engine/rules/rulebook.h"
 #include "engine/session/climb.h"
 #include "engine/session/session.h"
 #include "ui/AutoRun.h"
@@ -62,6 +63,12 @@ public:
     // zero, the climbs are forgotten; the settings stay as they are. The same
     // presses then write the same log, line for line.
     void Action_ReplayExecute();
+
+    // Puts a rulebook in force, as storing the settings does: the counters
+    // and the record go back to zero, the level stays, and every window
+    // that shows the rules shows these. Null brings back the classic rules
+    // the settings make. The rulebook must be valid (rules_error empty).
+    void store_rules(std::shared_ptr<const TRulebook> rules);
 
 private:
     // Made in the constructor's body, after the look they all use is applied.

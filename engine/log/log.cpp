@@ -72,6 +72,26 @@ void press_line_runs(const TPressLine& line, std::u16string_view item, std::vect
     case Kind::congratulation:
         start(run, colors::aqua, u"Congratulations! You got a ", level, item).append(u"\r\n");
         break;
+    case Kind::stay:
+    case Kind::protected_stay:
+    case Kind::drop:
+    case Kind::protected_drop: {
+        std::u16string& text =
+            start(run, colors::yellow, u"The enchantment has failed! Your ", level, item);
+        const bool protected_line = line.kind == Kind::protected_stay || line.kind == Kind::protected_drop;
+        if (protected_line)
+            text.append(u" is protected and");
+        const bool drops = line.kind == Kind::drop || line.kind == Kind::protected_drop;
+        text.append(drops ? u" drops to +" : u" stays at +");
+        // A drop is never written at +0, where the item stays instead.
+        append_decimal(text, drops && level > 0 ? level - 1 : level);
+        text.append(u"\r\n");
+        break;
+    }
+    case Kind::destroyed:
+        start(run, colors::yellow, u"The enchantment has failed! Your ", level, item)
+            .append(u" has been destroyed\r\n");
+        break;
     case Kind::congratulation_at_full_rate: {
         std::u16string& text =
             start(run, colors::aqua, u"Congratulations! You got a ", level, item);

@@ -48,7 +48,18 @@ struct TPressLine {
         failure,        // "The enchantment has failed! Your +L <item> has been crystallized"
         congratulation, // "Congratulations! You got a +L <item>"
         congratulation_at_full_rate, // the same, teasing a rate of 100
+        // Only under a rulebook; all "The enchantment has failed! Your +L <item> ..."
+        stay,             // "... stays at +L"
+        drop,             // "... drops to +L-1"
+        destroyed,        // "... has been destroyed"
+        protected_stay,   // "... is protected and stays at +L"
+        protected_drop,   // "... is protected and drops to +L-1"
     };
+    // Every kind but the successes and the congratulations.
+    static constexpr bool failed(Kind kind)
+    {
+        return kind == Kind::failure || kind >= Kind::stay;
+    }
     Kind kind = Kind::success;
     std::uint16_t level = 0;
 

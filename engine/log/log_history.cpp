@@ -6,10 +6,12 @@
 namespace korvex {
 namespace {
 
-constexpr int level_bits = 13; // of an Entry, below the kind
+// Four bits of kind leave twelve of level: a climb crosses into new high bits
+// every 4096 levels, which only rulebooks of thousands of levels ever do.
+constexpr int level_bits = 12; // of an Entry, below the kind
 constexpr std::uint16_t low_mask = (1u << level_bits) - 1;
-constexpr std::uint16_t free_kind = 7; // no kind of press line: see free_at_
-static_assert(static_cast<int>(TPressLine::Kind::congratulation_at_full_rate) < free_kind);
+constexpr std::uint16_t free_kind = 15; // no kind of press line: see free_at_
+static_assert(static_cast<int>(TPressLine::Kind::protected_drop) < free_kind);
 constexpr int high_bits_width = 16 - level_bits; // of a change in highs_, below its line
 constexpr std::uint64_t high_mask = (1u << high_bits_width) - 1;
 constexpr int block_bits = 12; // of a line number, within its block in block_highs_

@@ -54,9 +54,9 @@ public:
     std::uint64_t clears() const { return clears_; }
 
 private:
-    // One line in two bytes: a press line's kind in the top three bits and
+    // One line in two bytes: a press line's kind in the top four bits and
     // the low bits of its level below; the level's high bits are kept apart
-    // in highs_, as they change only when a climb passes a multiple of 8192
+    // in highs_, as they change only when a climb passes a multiple of 4096
     // or falls back to +0. A free-form line is marked with a kind of its
     // own and kept whole in free_lines_.
     using Entry = std::uint16_t;

@@ -80,7 +80,7 @@ void TLogSearch::search(std::int64_t line, std::vector<Span>& out) const
         switch (query_.kind) {
         case TLogQuery::Kind::reached: hit = success && press->level + 1 == query_.level; break;
         case TLogQuery::Kind::failed_at:
-            hit = press->kind == Kind::failure && press->level == query_.level;
+            hit = TPressLine::failed(press->kind) && press->level == query_.level;
             break;
         case TLogQuery::Kind::record: hit = press->kind == Kind::record; break;
         case TLogQuery::Kind::text: break;

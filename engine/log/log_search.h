@@ -10,7 +10,7 @@
 // Besides plain text (case-insensitive unless asked), the quick filters
 // select press lines by what happened: the press that brought the item to
 // +N (its success line, which names the level it started from), the failure
-// at +N, and every risky success past the record (the lines tagged
+// at +N (whatever it did to the item), and every risky success past the record (the lines tagged
 // "Record"). A filter matches its whole line.
 //
 // Everything walks in steps the caller bounds (count_more, seek_more), so a

@@ -1,6 +1,9 @@
 #include "engine/press/auto_run.h"
 
+#include "engine/rules/rulebook.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace korvex {
 
@@ -19,8 +22,74 @@ std::optional<double> TAutoRun::fraction() const
     return std::nullopt;
 }
 
+namespace {
+
+// Whether presses can bring the item from `from` to `target`: a walk over
+// the moves each level's outcomes can make (pity makes a success possible
+// wherever it can grow or force one).
+bool rules_reach(const TRulebook& rules, std::uint16_t from, std::uint64_t target)
+{
+    const std::size_t max = rules.levels.size();
+    if (target > max)
+        return false;
+    const bool pity_lifts =
+        rules.pity.kind == TPityKind::forced ||
+        (rules.pity.kind == TPityKind::growing && rules.pity.step > 0 && rules.pity.cap > 0);
+    std::vector<bool> seen(max + 1, false);
+    std::vector<std::size_t> todo{std::min<std::size_t>(from, max)};
+    seen[todo.back()] = true;
+    const auto move = [&](std::size_t to) {
+        if (to == target)
+            return true;
+        if (!seen[to]) {
+            seen[to] = true;
+            todo.push_back(to);
+        }
+        return false;
+    };
+    while (!todo.empty()) {
+        const std::size_t level = todo.back();
+        todo.pop_back();
+        if (level == max) {
+            if (move(0))
+                return true;
+            continue;
+        }
+        const TLevelRule& rule = rules.levels[level];
+        const bool guarded = rules.protection.on && level >= rules.protection.from;
+        const bool guarded_drop = guarded && rules.protection.becomes == TProtectedFailure::drops;
+        const bool drops = rule.down > 0 ||
+                           (guarded_drop && (rule.destroy > 0 || crystallize_chance(rule) > 0));
+        if ((rule.success > 0 || pity_lifts) && move(level + 1))
+            return true;
+        if (level > 0 && drops && move(level - 1))
+            return true;
+        if (!guarded && rule.destroy > 0 && rules.after_destroy != level &&
+            move(rules.after_destroy))
+            return true;
+        if (!guarded && crystallize_chance(rule) > 0 && level != 0 && move(0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool reachable(const TAutoRunPlan& plan, const TEnchantState& state)
 {
+    if (state.rules) {
+        switch (plan.goal) {
+        case TAutoRunGoal::presses: return true;
+        case TAutoRunGoal::level: return rules_reach(*state.rules, state.enchant_level, plan.count);
+        case TAutoRunGoal::climbs:
+            if (plan.count == 0)
+                return true;
+            [[fallthrough]];
+        case TAutoRunGoal::maximum:
+            return !state.rules->levels.empty() &&
+                   rules_reach(*state.rules, state.enchant_level, state.rules->levels.size());
+        }
+    }
     std::uint64_t level = 0;
     switch (plan.goal) {
     case TAutoRunGoal::presses: return true;

@@ -42,7 +42,7 @@ public:
         case TAutoRunGoal::level: done_ = reached && after.enchant_level == plan_.count; break;
         case TAutoRunGoal::maximum:
         case TAutoRunGoal::climbs:
-            if (reached && after.enchant_level == after.max_enchant)
+            if (reached && after.enchant_level == max_in_force(after))
                 ++climbs_;
             done_ = climbs_ >= (plan_.goal == TAutoRunGoal::maximum ? 1 : plan_.count);
             break;
@@ -69,7 +69,8 @@ private:
 // Whether presses from `state` can ever meet the goal: a level past the
 // maximum is never reached, nor one past the safe level at a rate of 0, nor
 // the maximum with a rate of 0 past the safe level or a maximum of 0, nor +0
-// by an item that can never leave it.
+// by an item that can never leave it. Under a rulebook: whether some run of
+// outcomes that can happen brings the item to the level from where it stands.
 bool reachable(const TAutoRunPlan& plan, const TEnchantState& state);
 
 // How many presses a run paced at `per_second` owes `seconds` after its

@@ -1,5 +1,7 @@
 #include "engine/press/press.h"
 
+#include "engine/press/rulebook_press.h"
+
 namespace korvex {
 namespace {
 
@@ -56,11 +58,11 @@ void enchant_max(TEnchantState& state, TLogSink& log) { fail(state, log); }
 
 int progress_percent(const TEnchantState& state)
 {
-    if (state.max_enchant == 0)
+    const std::uint32_t max = max_in_force(state);
+    if (max == 0)
         return 100; // the level equals the maximum
     // Exact integer form of round-half-to-even of level * 100 / max.
     const std::uint32_t scaled = std::uint32_t{state.enchant_level} * 100;
-    const std::uint32_t max = state.max_enchant;
     std::uint32_t quotient = scaled / max;
     const std::uint32_t twice_remainder = (scaled % max) * 2;
     if (twice_remainder > max || (twice_remainder == max && quotient % 2 == 1))
@@ -79,7 +81,16 @@ int enchant_press(TEnchantState& state, TLogSink& log, TRandom& random)
     // up: levels from the safe level up to one below the maximum are risky,
     // and a level at or above the maximum (which a lowered maximum leaves
     // behind) fails.
-    if (state.enchant_level < state.safe_enchant)
+    if (state.rules) {
+        // At or past a rulebook's maximum a press fails as at the classic one,
+        // and the item starts its climbs over with no failures in a row.
+        if (state.enchant_level < max_in_force(state)) {
+            enchant_by_rules(state, log, random);
+        } else {
+            enchant_max(state, log);
+            state.failures_in_row = 0;
+        }
+    } else if (state.enchant_level < state.safe_enchant)
         enchant_safe(state, log);
     else if (state.enchant_level < state.max_enchant)
         enchant_normal(state, log, random);

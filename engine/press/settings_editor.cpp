@@ -100,6 +100,10 @@ TSettingsEditor::TOkResult TSettingsEditor::Btn_OKClick()
         return {false, std::u16string(refusal_message)};
 
     state_.reset_counters();
+    // The three settings make the classic rules: storing them ends any
+    // rulebook in force, and its pity with it.
+    state_.rules.reset();
+    state_.failures_in_row = 0;
     state_.item_name = text(Field::Edit1);
     state_.enchant_rate = static_cast<std::uint8_t>(rate);
     state_.safe_enchant = static_cast<std::uint16_t>(safe);

@@ -38,4 +38,47 @@ std::optional<std::int32_t> read_decimal(std::u16string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+std::u16string utf16_of_utf8(std::string_view utf8)
+{
+    constexpr char32_t replacement = 0xFFFD;
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int extra = lead >= 0xF0 && lead < 0xF8   ? 3
+                          : lead >= 0xE0 && lead < 0xF0 ? 2
+                          : lead >= 0xC2 && lead < 0xE0 ? 1
+                          : lead < 0x80                 ? 0
+                                                        : -1;
+        char32_t c = replacement;
+        std::size_t used = 1;
+        if (extra == 0) {
+            c = lead;
+        } else if (extra > 0 && i + static_cast<std::size_t>(extra) < utf8.size()) {
+            char32_t value = lead & (0x3Fu >> extra);
+            bool ok = true;
+            for (int k = 1; k <= extra; ++k) {
+                const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+                ok = ok && (next & 0xC0) == 0x80;
+                value = value << 6 | (next & 0x3Fu);
+            }
+            // Overlong forms, surrogates and values past Unicode are malformed.
+            constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+            if (ok && value >= least[extra] && value <= 0x10FFFF &&
+                (value < 0xD800 || value > 0xDFFF)) {
+                c = value;
+                used = static_cast<std::size_t>(extra) + 1;
+            }
+        }
+        i += used;
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
 } // namespace korvex

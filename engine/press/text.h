@@ -19,4 +19,7 @@ std::u16string decimal(std::uint64_t value);
 // past 2147483647 reads as nothing, so no caller ever has to guess.
 std::optional<std::int32_t> read_decimal(std::u16string_view text);
 
+// UTF-8 text (a rulebook's name) as UTF-16, each malformed byte read as U+FFFD.
+std::u16string utf16_of_utf8(std::string_view utf8);
+
 } // namespace korvex

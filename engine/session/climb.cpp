@@ -4,13 +4,30 @@
 #include <iterator>
 
 namespace korvex {
+namespace {
+
+std::uint64_t crystallizations(const TEnchantState& state)
+{
+    return state.fail_count - state.stay_count - state.drop_count - state.destroy_count;
+}
+
+} // namespace
 
 std::optional<std::uint64_t> TClimbTracker::press(std::uint16_t level_before,
                                                   const TEnchantState& after)
 {
-    if (TClimbParams::of(after) != params_)
+    if (TClimbParams::of(after) != params_ || after.rules != rules_)
         settings_stored(after);
-    if (params_.max == 0)
+    // A success always raises the level, so under the classic rules a press
+    // that ends at +0 failed, and crystallized the item.
+    bool crystallized = after.enchant_level == 0;
+    if (after.rules) {
+        // The counters start over at a Reset, whose first press counts from 0.
+        const std::uint64_t before = after.total_count == 1 ? 0 : crystallized_;
+        crystallized_ = crystallizations(after);
+        crystallized = crystallized_ > before;
+    }
+    if (max_ == 0)
         return std::nullopt;
     if (!current_) {
         if (level_before != 0)
@@ -19,11 +36,9 @@ std::optional<std::uint64_t> TClimbTracker::press(std::uint16_t level_before,
         current_crystallizations_ = 0;
     }
     ++*current_;
-    // A success always raises the level, so a press of a climb that ends
-    // at +0 failed.
-    if (after.enchant_level == 0)
+    if (crystallized)
         ++current_crystallizations_;
-    if (after.enchant_level == params_.max && level_before < params_.max) {
+    if (after.enchant_level == max_ && level_before < max_) {
         const std::uint64_t length = *current_;
         current_.reset();
         auto name = std::find(names_.begin(), names_.end(), after.item_name);
@@ -47,6 +62,9 @@ std::optional<std::uint64_t> TClimbTracker::press(std::uint16_t level_before,
 void TClimbTracker::settings_stored(const TEnchantState& state)
 {
     params_ = TClimbParams::of(state);
+    rules_ = state.rules;
+    max_ = max_in_force(state);
+    crystallized_ = crystallizations(state);
     current_.reset();
     forget_finished();
 }

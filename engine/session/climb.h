@@ -20,9 +20,11 @@
 //  - The status Reset forgets the finished climbs; the climb in progress
 //    goes on, as its settings did not change.
 //  - With a maximum of 0 there is nothing to climb and nothing is counted.
+//  - Under a rulebook the maximum is its number of levels, and a climb goes
+//    on through stays, drops and destructions: only the maximum ends it.
 // Every finished climb is kept too, for export: its presses, the
-// crystallizations on the way (the failed presses, each sending the item
-// back to +0) and the item's name when it finished, in 24 bytes a climb.
+// crystallizations on the way (the failed presses that sent the item back
+// to +0 by crystallizing it) and the item's name when it finished, in 24 bytes a climb.
 // Memory otherwise stays a handful of numbers however many presses are made.
 
 #include "engine/odds/odds.h"
@@ -30,6 +32,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +42,9 @@ namespace korvex {
 
 class TClimbTracker {
 public:
-    explicit TClimbTracker(const TEnchantState& state) : params_(TClimbParams::of(state)) {}
+    explicit TClimbTracker(const TEnchantState& state)
+        : params_(TClimbParams::of(state)), rules_(state.rules), max_(max_in_force(state))
+    {}
 
     // After every press: the level the press started from and the state
     // after it. Answers the length of the climb this press finished, if it
@@ -87,6 +92,11 @@ private:
     void forget_finished();
 
     TClimbParams params_;
+    std::shared_ptr<const TRulebook> rules_;
+    std::uint16_t max_ = 0;
+    // A rulebook's crystallizations so far, by the state's counters: under
+    // one, +0 after a failure may also be a stay, a drop or a destruction.
+    std::uint64_t crystallized_ = 0;
     std::optional<std::uint64_t> current_;
     std::uint64_t current_crystallizations_ = 0;
     TFinished finished_;
