@@ -70,7 +70,8 @@ RulesWindow::RulesWindow(const TEnchantState& state, StoreHook store, QWidget* p
               QStringLiteral("Take the rules from a shared line on the clipboard"));
     bind_keys(*this, *store_button_,
               {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-              QStringLiteral("Put these rules in force for the next presses"));
+              QStringLiteral("Put these rules in force for the next presses; this sets the "
+                             "counters and the record back to zero"));
     close_button_->setToolTip(caption_with_key(close_button_->text(), close_action()->shortcut()));
 
     auto* top = new QHBoxLayout;

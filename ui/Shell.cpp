@@ -89,15 +89,9 @@ void AppShell::Action_RulesExecute()
     if (!rules_window_)
         rules_window_ = new ui::RulesWindow(
             form1_->state(),
-            [this](std::shared_ptr<const TRulebook> rules) { rules_stored(std::move(rules)); },
+            [this](std::shared_ptr<const TRulebook> rules) { store_rules(std::move(rules)); },
             form1_.get());
     rules_window_->present();
-}
-
-void AppShell::rules_stored(std::shared_ptr<const TRulebook> rules)
-{
-    form1_->state().rules = std::move(rules);
-    refresh_odds();
 }
 
 void AppShell::Action_ReplayExecute()

@@ -88,8 +88,6 @@ private:
     void Action_OddsExecute();
     void Action_AutoRunExecute();
     void Action_RulesExecute();
-    // Puts a rulebook in force (null: the settings' rules).
-    void rules_stored(std::shared_ptr<const TRulebook> rules);
     // Every press, by hand or by auto-run, right after it: what the shell
     // keeps over the presses follows here, in the same few steps for each.
     void press_recorded(std::uint16_t level_before, const TEnchantState& after);

@@ -8,6 +8,7 @@
 #include "support/shell_flow.h"
 #include "ui/Rules.h"
 #include "ui/Shell.h"
+#include "ui/log/LogView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,11 +22,30 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <deque>
+
 namespace {
 
 using namespace korvex;
 
 using tests::control;
+
+// Draws for presses under a rulebook: each a point of [0, 1) as the test
+// scripts it, whatever the bound asked for.
+class ScriptedPoints final : public TRandom {
+public:
+    std::uint32_t below(std::uint32_t bound) override
+    {
+        if (points.empty()) {
+            QTest::qFail("a press drew a point the test did not script", __FILE__, __LINE__);
+            return 0;
+        }
+        const double point = points.front();
+        points.pop_front();
+        return static_cast<std::uint32_t>(point * bound);
+    }
+    std::deque<double> points;
+};
 
 class Rules : public QObject, tests::ShellFlow {
     Q_OBJECT
@@ -64,6 +84,7 @@ class Rules : public QObject, tests::ShellFlow {
     }
 
     QStringList told; // what the window's message box said
+    ScriptedPoints points;
     std::optional<QTemporaryDir> folder;
 
 private Q_SLOTS:
@@ -72,13 +93,19 @@ private Q_SLOTS:
         start_shell();
         QVERIFY(QTest::qWaitForWindowExposed(&form1()));
         told.clear();
+        points.points.clear();
         folder.emplace();
         QVERIFY(folder->isValid());
     }
     void cleanup() { shell.reset(); }
 
-    void editsTheTableByKeysAndStoresIt()
+    void editsTheTableByKeysAndStoresItThenPressesUnderIt()
     {
+        // Presses under a rulebook draw points of [0, 1), not percentages.
+        shell = std::make_unique<AppShell>(points);
+        form1().show();
+        form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&form1()));
         store_settings(QStringLiteral("67"), QStringLiteral("3"), QStringLiteral("6"));
         open_rules();
         // The settings' rules: three safe levels, then 67 %.
@@ -135,6 +162,23 @@ private Q_SLOTS:
         expected.after_destroy = 2;
         QCOMPARE(*form1().state().rules == expected, true);
         QCOMPARE(check(), QStringLiteral("In force from the next press."));
+
+        // Three sure presses, then at +3 a point of 0.6: past the 50 % of
+        // success, within the 20 % of staying.
+        auto* log = control<ui::LogView>(form1(), "RichEdit1");
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(log, Qt::Key_Space);
+        QCOMPARE(int{form1().state().enchant_level}, 3);
+        points.points = {0.6, 0.75};
+        QTest::keyClick(log, Qt::Key_Space);
+        QCOMPARE(log->line_text(log->line_count() - 2),
+                 QStringLiteral("The enchantment has failed! Your +3 Bow of Peril stays at +3"));
+        // 0.75 is past staying too: what is left crystallizes the item.
+        QTest::keyClick(log, Qt::Key_Space);
+        QCOMPARE(int{form1().state().enchant_level}, 0);
+        QVERIFY(points.points.empty());
+        rules_window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rules_window()));
 
         // Opened again, it shows the rules in force.
         click(rules_window(), "Btn_Close");
