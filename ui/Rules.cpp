@@ -106,7 +106,7 @@ RulesWindow::RulesWindow(const TEnchantState& state, StoreHook store, QWidget* p
         if (double* field = rule_field(draft_.levels[static_cast<std::size_t>(level)], column))
             *field = value;
         presets_->setCurrentIndex(0);
-        table_->show_checks(draft_);
+        table_->show_row_check(draft_, level);
         show_check();
     });
     connect(presets_, &QComboBox::activated, this, &RulesWindow::preset_chosen);
@@ -150,9 +150,10 @@ void RulesWindow::show_check()
         button->setEnabled(fault.empty());
         button->setAccessibleDescription(fault.empty() ? QString() : reason);
     }
-    check_->setText(fault.empty()
-                        ? QStringLiteral("These rules are valid: %1 levels.").arg(draft_.levels.size())
-                        : QStringLiteral("Can't store these rules: %1.").arg(reason));
+    check_->setText(
+        fault.empty()
+            ? QStringLiteral("These rules are valid: %1 levels.").arg(draft_.levels.size())
+            : QStringLiteral("Can't store these rules: %1.").arg(reason));
     check_->setAccessibleName(check_->text());
 }
 
@@ -160,7 +161,6 @@ void RulesWindow::fields_edited()
 {
     presets_->setCurrentIndex(0);
     fields_->read_into(draft_);
-    table_->show_checks(draft_);
     show_check();
 }
 
@@ -201,6 +201,7 @@ void RulesWindow::Btn_OpenClick()
 
 void RulesWindow::Btn_SaveAsClick()
 {
+    table_->commit_edit();
     if (!rules_error(draft_).empty())
         return;
     files_.save_as(this, draft_, message_box_);
@@ -208,6 +209,7 @@ void RulesWindow::Btn_SaveAsClick()
 
 void RulesWindow::Btn_CopyClick()
 {
+    table_->commit_edit();
     if (!rules_error(draft_).empty())
         return;
     QGuiApplication::clipboard()->setText(QString::fromStdString(rules_to_text(draft_)));
@@ -228,6 +230,7 @@ void RulesWindow::Btn_PasteClick()
 
 void RulesWindow::Btn_StoreClick()
 {
+    table_->commit_edit();
     if (!rules_error(draft_).empty())
         return;
     // The settings' own rules are stored as such, so they keep following

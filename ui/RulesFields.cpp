@@ -146,8 +146,8 @@ void RulesFields::show_rules(const TRulebook& rules)
     destroy_price_->setText(cell_text(rules.destroy_price));
     protection_on_->setChecked(rules.protection.on);
     protection_from_->setValue(rules.protection.from);
-    protection_becomes_->setCurrentIndex(
-        rules.protection.becomes == TProtectedFailure::drops ? 1 : 0);
+    protection_becomes_->setCurrentIndex(rules.protection.becomes == TProtectedFailure::drops ? 1
+                                                                                              : 0);
     protection_price_->setText(cell_text(rules.protection.price));
     pity_kind_->setCurrentIndex(static_cast<int>(rules.pity.kind));
     pity_failures_->setValue(rules.pity.failures);

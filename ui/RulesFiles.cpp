@@ -36,8 +36,7 @@ RulesFiles::RulesFiles()
                        const QString& filter) {
           return QFileDialog::getOpenFileName(parent, caption, folder, filter);
       })
-{
-}
+{}
 
 RulesFiles::Opened RulesFiles::open(QWidget* parent)
 {
@@ -48,18 +47,20 @@ RulesFiles::Opened RulesFiles::open(QWidget* parent)
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("Could not open \u201c%1\u201d: %2.")
-                                  .arg(shown, file.errorString())};
+        return {
+            std::nullopt,
+            QStringLiteral("Could not open \u201c%1\u201d: %2.").arg(shown, file.errorString())};
     if (file.size() > largest_file)
         return {std::nullopt,
                 QStringLiteral("Could not open \u201c%1\u201d: it is far too large to be rules.")
                     .arg(shown)};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("Could not open \u201c%1\u201d: %2.")
-                                  .arg(shown, file.errorString())};
-    const TRulesRead read =
-        read_rules_file(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return {
+            std::nullopt,
+            QStringLiteral("Could not open \u201c%1\u201d: %2.").arg(shown, file.errorString())};
+    const TRulesRead read = read_rules_file(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!read.error.empty())
         return {std::nullopt, QStringLiteral("Could not open \u201c%1\u201d: %2.")
                                   .arg(shown, QString::fromStdString(read.error))};

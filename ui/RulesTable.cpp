@@ -3,7 +3,10 @@
 #include "engine/rules/rules_check.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include <charconv>
 #include <cmath>
@@ -68,8 +71,48 @@ double* rule_field(TLevelRule& rule, int column)
     }
 }
 
-RulesTable::RulesTable(QWidget* parent) : QTableWidget(0, columns, parent)
+// Keeps Escape in an open cell for the cell (it puts the text back), not
+// for the window's Escape, which would close the window and drop every
+// edit; and can keep the open cell's text on demand.
+class RulesTable::CellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+        return editor_;
+    }
+
+    void commit()
+    {
+        if (!editor_)
+            return;
+        QWidget* editor = editor_;
+        Q_EMIT commitData(editor);
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    mutable QPointer<QWidget> editor_;
+};
+
+RulesTable::RulesTable(QWidget* parent)
+    : QTableWidget(0, columns, parent), delegate_(new CellDelegate(this))
 {
+    setItemDelegate(delegate_);
     setObjectName(QStringLiteral("levels"));
     setAccessibleName(QStringLiteral("Levels"));
     setAccessibleDescription(QStringLiteral(
@@ -82,9 +125,20 @@ RulesTable::RulesTable(QWidget* parent) : QTableWidget(0, columns, parent)
                     QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
+    // Numbers take little room; the check, last, takes what is left for
+    // its sentence.
+    horizontalHeader()->setDefaultSectionSize(
+        fontMetrics().horizontalAdvance(QStringLiteral("Crystallize %")) + 14);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(this, &QTableWidget::cellChanged, this, &RulesTable::cell_changed);
+}
+
+void RulesTable::commit_edit()
+{
+    if (state() == QAbstractItemView::EditingState)
+        delegate_->commit();
 }
 
 void RulesTable::show_rules(const TRulebook& rules)
@@ -97,14 +151,11 @@ void RulesTable::show_rules(const TRulebook& rules)
     for (int row = 0; row < rows; ++row) {
         names.append(QStringLiteral("+%1").arg(row));
         const TLevelRule& rule = rules.levels[static_cast<std::size_t>(row)];
-        const double values[] = {rule.success,
-                                 rule.stay,
-                                 rule.down,
-                                 rule.destroy,
-                                 crystallize_chance(rule),
-                                 rule.price};
+        const double values[] = {
+            rule.success, rule.stay, rule.down, rule.destroy, crystallize_chance(rule), rule.price};
         for (int column = 0; column < check; ++column) {
-            QTableWidgetItem* cell = column == crystallize ? read_only_item() : new QTableWidgetItem;
+            QTableWidgetItem* cell =
+                column == crystallize ? read_only_item() : new QTableWidgetItem;
             const double value = values[column];
             cell->setText(cell_text(is_percent(column) ? value * 100 : value));
             cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -113,19 +164,14 @@ void RulesTable::show_rules(const TRulebook& rules)
         setItem(row, check, read_only_item());
     }
     setVerticalHeaderLabels(names);
-    filling_ = false;
-    show_checks(rules);
-}
-
-void RulesTable::show_checks(const TRulebook& rules)
-{
-    const QSignalBlocker blocker(this);
-    for (int row = 0; row < rowCount(); ++row)
+    for (int row = 0; row < rows; ++row)
         show_row_check(rules, row);
+    filling_ = false;
 }
 
 void RulesTable::show_row_check(const TRulebook& rules, int row)
 {
+    const QSignalBlocker blocker(this);
     const QString fault =
         QString::fromStdString(level_rules_error(rules, static_cast<std::size_t>(row)));
     QTableWidgetItem* cell = item(row, check);
@@ -135,7 +181,10 @@ void RulesTable::show_row_check(const TRulebook& rules, int row)
     for (int column = 0; column < check; ++column)
         item(row, column)->setData(Qt::AccessibleDescriptionRole, fault);
     const TLevelRule& rule = rules.levels[static_cast<std::size_t>(row)];
-    item(row, crystallize)->setText(cell_text(crystallize_chance(rule) * 100));
+    // A row with text that is no number leaves no number to crystallize.
+    const double sum = rule.success + rule.stay + rule.down + rule.destroy;
+    item(row, crystallize)
+        ->setText(cell_text(std::isnan(sum) ? sum : crystallize_chance(rule) * 100));
 }
 
 void RulesTable::cell_changed(int row, int column)

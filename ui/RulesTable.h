@@ -23,9 +23,13 @@ public:
 
     // Shows `levels` afresh, row by row; `rules` names each row's fault.
     void show_rules(const TRulebook& rules);
-    // Re-checks every row against `rules` (a change of the rulebook's own
-    // fields can make no row wrong, but the check stays in one place).
-    void show_checks(const TRulebook& rules);
+    // Shows the check of one row (and what it leaves to crystallize) after
+    // the level's rule in `rules` changed.
+    void show_row_check(const TRulebook& rules, int row);
+
+    // Keeps what is being typed in a cell, as Enter would; for the window's
+    // buttons, whose keys reach them while a cell is open.
+    void commit_edit();
 
 Q_SIGNALS:
     // A cell's number changed; `value` is a chance (not a percentage) or a
@@ -35,8 +39,9 @@ Q_SIGNALS:
 
 private:
     void cell_changed(int row, int column);
-    void show_row_check(const TRulebook& rules, int row);
 
+    class CellDelegate;
+    CellDelegate* delegate_;
     bool filling_ = false;
 };
 

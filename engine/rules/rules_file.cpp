@@ -128,10 +128,8 @@ TRulebook read_rulebook(const TJsonValue& root, std::vector<std::size_t>& level_
         root, {},
         {{"format", [](const TJsonValue&, const std::string&) {}},
          {"version", [](const TJsonValue&, const std::string&) {}},
-         {"name",
-          [&](const TJsonValue& value, const std::string& where) {
-              rules.name = read_string(value, where);
-          }},
+         {"name", [&](const TJsonValue& value,
+                      const std::string& where) { rules.name = read_string(value, where); }},
          {"after_destroy", noted(part_lines[0],
                                  [&](const TJsonValue& value, const std::string& where) {
                                      rules.after_destroy = read_count(value, where);
@@ -140,64 +138,62 @@ TRulebook read_rulebook(const TJsonValue& root, std::vector<std::size_t>& level_
                                  [&](const TJsonValue& value, const std::string& where) {
                                      rules.destroy_price = read_number(value, where);
                                  })},
-         {"protection",
-          noted(part_lines[2],
-                [&](const TJsonValue& value, const std::string& where) {
-                    TProtection& protection = rules.protection;
-                    read_object(
-                        value, where,
-                        {{"on",
-                          [&](const TJsonValue& v, const std::string& w) {
-                              protection.on = read_bool(v, w);
-                          }},
-                         {"from",
-                          [&](const TJsonValue& v, const std::string& w) {
-                              protection.from = read_count(v, w);
-                          }},
-                         {"becomes",
-                          [&](const TJsonValue& v, const std::string& w) {
-                              const std::string& word = read_string(v, w);
-                              if (word == "stays")
-                                  protection.becomes = TProtectedFailure::stays;
-                              else if (word == "drops")
-                                  protection.becomes = TProtectedFailure::drops;
-                              else
-                                  fault(v, w, "not \"stays\" or \"drops\"");
-                          }},
-                         {"price", [&](const TJsonValue& v, const std::string& w) {
-                              protection.price = read_number(v, w);
-                          }}});
-                })},
-         {"pity",
-          noted(part_lines[3],
-                [&](const TJsonValue& value, const std::string& where) {
-                    TPity& pity = rules.pity;
-                    read_object(
-                        value, where,
-                        {{"kind",
-                          [&](const TJsonValue& v, const std::string& w) {
-                              const std::string& word = read_string(v, w);
-                              if (word == "none")
-                                  pity.kind = TPityKind::none;
-                              else if (word == "forced")
-                                  pity.kind = TPityKind::forced;
-                              else if (word == "growing")
-                                  pity.kind = TPityKind::growing;
-                              else
-                                  fault(v, w, "not \"none\", \"forced\" or \"growing\"");
-                          }},
-                         {"failures",
-                          [&](const TJsonValue& v, const std::string& w) {
-                              pity.failures = read_count(v, w);
-                          }},
-                         {"step",
-                          [&](const TJsonValue& v, const std::string& w) {
-                              pity.step = read_number(v, w);
-                          }},
-                         {"cap", [&](const TJsonValue& v, const std::string& w) {
-                              pity.cap = read_number(v, w);
-                          }}});
-                })},
+         {"protection", noted(part_lines[2],
+                              [&](const TJsonValue& value, const std::string& where) {
+                                  TProtection& protection = rules.protection;
+                                  read_object(
+                                      value, where,
+                                      {{"on",
+                                        [&](const TJsonValue& v, const std::string& w) {
+                                            protection.on = read_bool(v, w);
+                                        }},
+                                       {"from",
+                                        [&](const TJsonValue& v, const std::string& w) {
+                                            protection.from = read_count(v, w);
+                                        }},
+                                       {"becomes",
+                                        [&](const TJsonValue& v, const std::string& w) {
+                                            const std::string& word = read_string(v, w);
+                                            if (word == "stays")
+                                                protection.becomes = TProtectedFailure::stays;
+                                            else if (word == "drops")
+                                                protection.becomes = TProtectedFailure::drops;
+                                            else
+                                                fault(v, w, "not \"stays\" or \"drops\"");
+                                        }},
+                                       {"price", [&](const TJsonValue& v, const std::string& w) {
+                                            protection.price = read_number(v, w);
+                                        }}});
+                              })},
+         {"pity", noted(part_lines[3],
+                        [&](const TJsonValue& value, const std::string& where) {
+                            TPity& pity = rules.pity;
+                            read_object(value, where,
+                                        {{"kind",
+                                          [&](const TJsonValue& v, const std::string& w) {
+                                              const std::string& word = read_string(v, w);
+                                              if (word == "none")
+                                                  pity.kind = TPityKind::none;
+                                              else if (word == "forced")
+                                                  pity.kind = TPityKind::forced;
+                                              else if (word == "growing")
+                                                  pity.kind = TPityKind::growing;
+                                              else
+                                                  fault(v, w,
+                                                        "not \"none\", \"forced\" or \"growing\"");
+                                          }},
+                                         {"failures",
+                                          [&](const TJsonValue& v, const std::string& w) {
+                                              pity.failures = read_count(v, w);
+                                          }},
+                                         {"step",
+                                          [&](const TJsonValue& v, const std::string& w) {
+                                              pity.step = read_number(v, w);
+                                          }},
+                                         {"cap", [&](const TJsonValue& v, const std::string& w) {
+                                              pity.cap = read_number(v, w);
+                                          }}});
+                        })},
          {"levels", [&](const TJsonValue& value, const std::string& where) {
               has_levels = true;
               if (value.kind != TJsonValue::Kind::array)
@@ -336,8 +332,7 @@ std::string write_rules_file(const TRulebook& rules)
            ", \"price\": " + number_text(protection.price) + "},\n";
     out += "  \"pity\": {\"kind\": " + quoted(pity_kind) +
            ", \"failures\": " + std::to_string(pity.failures) +
-           ", \"step\": " + number_text(pity.step) + ", \"cap\": " + number_text(pity.cap) +
-           "},\n";
+           ", \"step\": " + number_text(pity.step) + ", \"cap\": " + number_text(pity.cap) + "},\n";
     out += "  \"levels\": [";
     for (std::size_t level = 0; level < rules.levels.size(); ++level) {
         const TLevelRule& rule = rules.levels[level];

@@ -74,8 +74,8 @@ std::string number_text(double value)
 
 std::string compact(const TRulebook& rules)
 {
-    std::string out = std::to_string(rules.after_destroy) + ";" +
-                      number_text(rules.destroy_price) + ";";
+    std::string out =
+        std::to_string(rules.after_destroy) + ";" + number_text(rules.destroy_price) + ";";
     const TProtection& protection = rules.protection;
     out += std::string(protection.on ? "1" : "0") + "," + std::to_string(protection.from) + "," +
            (protection.becomes == TProtectedFailure::drops ? "d" : "s") + "," +

@@ -68,29 +68,30 @@ TEST(RulesFile, WritesStableReadableText)
     rules.levels = {{1, 0, 0, 0, 10}, {0.25, 0.5, 0.125, 0.0625, 2.5}};
     rules.after_destroy = 1;
     rules.destroy_price = 300;
-    EXPECT_EQ(write_rules_file(rules),
-              "{\n"
-              "  \"format\": \"korvex-rules\",\n"
-              "  \"version\": 1,\n"
-              "  \"name\": \"Two levels\",\n"
-              "  \"after_destroy\": 1,\n"
-              "  \"destroy_price\": 300,\n"
-              "  \"protection\": {\"on\": false, \"from\": 0, \"becomes\": \"stays\", \"price\": 0},\n"
-              "  \"pity\": {\"kind\": \"none\", \"failures\": 0, \"step\": 0, \"cap\": 1},\n"
-              "  \"levels\": [\n"
-              "    {\"success\": 1, \"stay\": 0, \"down\": 0, \"destroy\": 0, \"price\": 10},\n"
-              "    {\"success\": 0.25, \"stay\": 0.5, \"down\": 0.125, \"destroy\": 0.0625, "
-              "\"price\": 2.5}\n"
-              "  ]\n"
-              "}\n");
+    EXPECT_EQ(
+        write_rules_file(rules),
+        "{\n"
+        "  \"format\": \"korvex-rules\",\n"
+        "  \"version\": 1,\n"
+        "  \"name\": \"Two levels\",\n"
+        "  \"after_destroy\": 1,\n"
+        "  \"destroy_price\": 300,\n"
+        "  \"protection\": {\"on\": false, \"from\": 0, \"becomes\": \"stays\", \"price\": 0},\n"
+        "  \"pity\": {\"kind\": \"none\", \"failures\": 0, \"step\": 0, \"cap\": 1},\n"
+        "  \"levels\": [\n"
+        "    {\"success\": 1, \"stay\": 0, \"down\": 0, \"destroy\": 0, \"price\": 10},\n"
+        "    {\"success\": 0.25, \"stay\": 0.5, \"down\": 0.125, \"destroy\": 0.0625, "
+        "\"price\": 2.5}\n"
+        "  ]\n"
+        "}\n");
 }
 
 TEST(RulesFile, LeftOutFieldsTakeTheirDefaultsAndEscapesAreRead)
 {
-    const TRulesRead read = read_rules_file(
-        "\xEF\xBB\xBF{\"format\": \"korvex-rules\", \"version\": 1.0,\n"
-        " \"name\": \"A\\u00e9\\ud83d\\udd25\\/\",\n"
-        " \"levels\": [{\"success\": 0.5e0}, {\"price\": -0, \"stay\": 1E-1}]}");
+    const TRulesRead read =
+        read_rules_file("\xEF\xBB\xBF{\"format\": \"korvex-rules\", \"version\": 1.0,\n"
+                        " \"name\": \"A\\u00e9\\ud83d\\udd25\\/\",\n"
+                        " \"levels\": [{\"success\": 0.5e0}, {\"price\": -0, \"stay\": 1E-1}]}");
     ASSERT_EQ(read.error, "");
     TRulebook expected;
     expected.name = "A\u00e9\U0001F525/";
@@ -108,8 +109,10 @@ TEST(RulesFile, NamesEachFaultByLineAndField)
     } cases[] = {
         {"", "line 1: the text ends where a value should be"},
         {"[1, 2]", "line 1: not a rulebook: the file holds no object in braces"},
-        {"{\"version\": 1, \"levels\": []}", "line 1, format: missing; this is not a rulebook file"},
-        {"{\n\"format\": \"spreadsheet\"}", "line 2, format: \"spreadsheet\" is not \"korvex-rules\""},
+        {"{\"version\": 1, \"levels\": []}",
+         "line 1, format: missing; this is not a rulebook file"},
+        {"{\n\"format\": \"spreadsheet\"}",
+         "line 2, format: \"spreadsheet\" is not \"korvex-rules\""},
         {"{\"format\": \"korvex-rules\",\n\"version\": 2, \"levels\": [], \"wings\": 1}",
          "line 2, version: version 2 is not one this program reads (it reads 1)"},
         {"{\"format\": \"korvex-rules\", \"levels\": []}", "line 1, version: missing"},
@@ -140,7 +143,8 @@ TEST(RulesFile, NamesEachFaultByLineAndField)
         {head + "\"levels\": [\n{\"success\": 0.7, \"destroy\": 0.4}]}",
          "line 5, levels[0]: +0: the chances add up to more than 1"},
         {head + "\"after_destroy\": 3,\n\"levels\": [{}]}",
-         "line 4, after_destroy: after a destruction the item comes back at +3, above the maximum +1"},
+         "line 4, after_destroy: after a destruction the item comes back at +3, above the maximum "
+         "+1"},
         {head + "\"levels\": [{}],\n\"destroy_price\": -5}",
          "line 5, destroy_price: the price of replacing a destroyed item is negative"},
         {head + "\"levels\": [{}],\n\"protection\": {\"on\": true, \"from\": 1}}",
@@ -153,7 +157,8 @@ TEST(RulesFile, NamesEachFaultByLineAndField)
         {head + "\"levels\": [{\"success\": 1,}]}", "line 4: expected a field name in quotes"},
         {head + "\"levels\": [{\"success\": 01}]}", "line 4: a number starts with 0"},
         {head + "\"levels\": [{\"success\": .5}]}", "line 4: unexpected text"},
-        {head + "\"levels\": [{\"success\": 1.}]}", "line 4: a number has no digits after its point"},
+        {head + "\"levels\": [{\"success\": 1.}]}",
+         "line 4: a number has no digits after its point"},
         {head + "\"levels\": [{\"success\": Infinity}]}", "line 4: unexpected text"},
         {head + "\"levels\": [] \"name\": \"x\"}", "line 4: expected ',' or '}'"},
         {head + "\"levels\": [],\n\"levels\": []}", "line 5: \"levels\" is given twice"},
@@ -219,8 +224,8 @@ TEST(RulesPresets, StartWithTheSettingsRulesAndAreValidAndDistinct)
     const std::vector<TRulesPreset> presets = rules_presets({50, 2, 5});
     ASSERT_GE(presets.size(), 5u);
     TRulebook settings;
-    settings.levels = {{1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0.5, 0, 0, 0, 0},
-                       {0.5, 0, 0, 0, 0}, {0.5, 0, 0, 0, 0}};
+    settings.levels = {
+        {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0.5, 0, 0, 0, 0}, {0.5, 0, 0, 0, 0}, {0.5, 0, 0, 0, 0}};
     EXPECT_EQ(presets[0].rules, settings);
     bool drops = false, destroys_with_protection = false, pity = false, falls = false;
     for (const TRulesPreset& preset : presets) {

@@ -137,28 +137,35 @@ private Q_SLOTS:
         QTest::keyClick(table(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(!form1().state().rules);
 
-        // Mended by typing over it; a price too, and the item comes back at
-        // +2 when destroyed.
+        // Mended by typing over it; the item comes back at +2 when destroyed.
         type_cell(QStringLiteral("10,5"));
         QCOMPARE(cell(4, 6), QStringLiteral("OK"));
         QCOMPARE(cell(4, 4), QStringLiteral("22.5"));
-        QTest::keyClick(table(), Qt::Key_Right);
-        QTest::keyClick(table(), Qt::Key_Right);
-        QTest::keyClick(table(), Qt::Key_Right);
-        QTest::keyClick(table(), Qt::Key_Right);
-        type_cell(QStringLiteral("12.5"));
         auto* after = control<QSpinBox>(rules_window(), "afterDestroy");
         after->setFocus();
         QTest::keyClick(after, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(after, QStringLiteral("2"));
         QVERIFY(enabled("storeRules"));
 
-        QTest::keyClick(table(), Qt::Key_Return, Qt::ControlModifier);
+        // Escape in an open cell puts its text back and leaves the window open.
+        table()->setFocus();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(table(), Qt::Key_Right);
+        QCOMPARE(table()->currentColumn(), 5);
+        QTest::keyClick(table(), Qt::Key_9);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table()));
+        QVERIFY(rules_window().isVisible());
+        QCOMPARE(cell(4, 5), QStringLiteral("0"));
+
+        // A price typed and stored at once: Store keeps the open cell first.
+        for (const char c : {'1', '2', '.', '5'})
+            QTest::keyClick(QApplication::focusWidget(), c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         QTRY_VERIFY(form1().state().rules);
         TRulebook expected;
-        expected.levels = {{1, 0, 0, 0, 0},       {1, 0, 0, 0, 0},   {1, 0, 0, 0, 0},
-                           {0.5, 0.2, 0, 0, 0},   {0.67, 0.105, 0, 0, 12.5},
-                           {0.67, 0, 0, 0, 0}};
+        expected.levels = {{1, 0, 0, 0, 0},     {1, 0, 0, 0, 0},           {1, 0, 0, 0, 0},
+                           {0.5, 0.2, 0, 0, 0}, {0.67, 0.105, 0, 0, 12.5}, {0.67, 0, 0, 0, 0}};
         expected.after_destroy = 2;
         QCOMPARE(*form1().state().rules == expected, true);
         QCOMPARE(check(), QStringLiteral("In force from the next press."));

@@ -89,11 +89,8 @@ private:
             expect_word("false");
             value.kind = TJsonValue::Kind::boolean;
             break;
-        case 'n':
-            expect_word("null");
-            break;
-        default:
-            parse_number(value);
+        case 'n': expect_word("null"); break;
+        default: parse_number(value);
         }
         return value;
     }
