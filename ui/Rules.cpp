@@ -21,6 +21,9 @@ namespace korvex::ui {
 
 namespace {
 
+// Where a button keeps what it does, for when it is enabled again.
+constexpr const char* described = "korvexDescription";
+
 QToolButton* text_button(QWidget* parent, const char* name, const QString& caption,
                          const QString& icon, int width)
 {
@@ -146,9 +149,13 @@ void RulesWindow::show_check()
 {
     const std::string fault = rules_error(draft_);
     const QString reason = QString::fromStdString(fault);
+    // A disabled button tells a screen reader why, in place of what it does.
     for (QToolButton* button : {save_button_, copy_button_, store_button_}) {
+        if (!button->property(described).isValid())
+            button->setProperty(described, button->accessibleDescription());
         button->setEnabled(fault.empty());
-        button->setAccessibleDescription(fault.empty() ? QString() : reason);
+        button->setAccessibleDescription(fault.empty() ? button->property(described).toString()
+                                                       : reason);
     }
     check_->setText(
         fault.empty()

@@ -177,6 +177,8 @@ void RulesTable::show_row_check(const TRulebook& rules, int row)
     QTableWidgetItem* cell = item(row, check);
     cell->setText(fault.isEmpty() ? QStringLiteral("OK") : fault);
     cell->setForeground(fault.isEmpty() ? palette().color(QPalette::Text) : fault_colour);
+    // The column may be too narrow for the whole sentence.
+    cell->setToolTip(fault);
     // A screen reader in any cell of the row hears what is wrong with it.
     for (int column = 0; column < check; ++column)
         item(row, column)->setData(Qt::AccessibleDescriptionRole, fault);
