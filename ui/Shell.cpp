@@ -46,6 +46,8 @@ AppShell::AppShell(TRandom& random, std::function<void()> restart_random)
                      [this] { Action_ExportClimbsExecute(); });
     QObject::connect(form1_.get(), &TForm1::autoRunRequested, form1_.get(),
                      [this] { Action_AutoRunExecute(); });
+    QObject::connect(form1_.get(), &TForm1::rulesRequested, form1_.get(),
+                     [this] { Action_RulesExecute(); });
 }
 
 void AppShell::press_recorded(std::uint16_t level_before, const TEnchantState& after)
@@ -80,6 +82,16 @@ void AppShell::Action_AutoRunExecute()
                          [this] { Action_ReplayExecute(); });
     }
     auto_run_window_->present();
+}
+
+void AppShell::Action_RulesExecute()
+{
+    if (!rules_window_)
+        rules_window_ = new ui::RulesWindow(
+            form1_->state(),
+            [this](std::shared_ptr<const TRulebook> rules) { store_rules(std::move(rules)); },
+            form1_.get());
+    rules_window_->present();
 }
 
 void AppShell::Action_ReplayExecute()

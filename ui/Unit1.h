@@ -70,6 +70,7 @@ Q_SIGNALS:
     void oddsRequested();
     void exportClimbsRequested();
     void autoRunRequested();
+    void rulesRequested();
     // After a press by hand or a batch of them: what shows the presses'
     // figures refreshes.
     void pressesMade();
@@ -111,6 +112,7 @@ private:
     QAction* Action_SaveLog;
     QAction* Action_ExportClimbs;
     QAction* Action_AutoRun; // F5
+    QAction* Action_Rules;   // Ctrl+K; also in the log's menu
     ui::SaveDialog save_dialog_;
     ui::MessageBox message_box_;
     PressHook press_hook_;

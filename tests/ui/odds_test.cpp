@@ -239,14 +239,15 @@ private Q_SLOTS:
                 entries << (action->isSeparator() ? QStringLiteral("-")
                                                   : action->text().remove(QLatin1Char('&')));
         // The standard part, as the view makes it: Copy, Select All; then
-        // the window's Find, Save Log and Export Climbs before Odds.
-        QCOMPARE(entries.size(), 7);
+        // the window's Find, Save Log, Export Climbs and Rules before Odds.
+        QCOMPARE(entries.size(), 8);
         QVERIFY(entries[0].startsWith(QStringLiteral("Copy")));
         QVERIFY(entries[1].startsWith(QStringLiteral("Select All")));
         QCOMPARE(entries[2], QStringLiteral("-"));
         QVERIFY(entries[3].startsWith(QStringLiteral("Find")));
         QVERIFY(entries[4].startsWith(QStringLiteral("Save Log")));
         QVERIFY(entries[5].startsWith(QStringLiteral("Export Climbs")));
+        QVERIFY(entries[6].startsWith(QStringLiteral("Rules")));
         QAction* odds = menu->actions().last();
         QCOMPARE(odds->text(), QStringLiteral("Odds…"));
         QCOMPARE(odds->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
