@@ -17,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
@@ -35,6 +36,11 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
                  Sizing::FitsScreen),
       state_(state), tracker_(tracker), session_(session)
 {
+    rules_notice_ = new QLabel(this);
+    rules_notice_->setObjectName(QStringLiteral("oddsRulesNotice"));
+    rules_notice_->setWordWrap(true);
+    rules_notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rules_notice_->hide();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("oddsParts"));
     fields_ = new OddsPlanFields(content, state_);
@@ -146,6 +152,7 @@ void OddsWindow::lay_out()
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(7, 2, 7, 4);
     window->setSpacing(6);
+    window->addWidget(rules_notice_);
     window->addWidget(scroll_, 1);
     window->addLayout(buttons);
 }
@@ -172,10 +179,34 @@ PlanRequest OddsWindow::request() const
 
 void OddsWindow::refresh()
 {
+    show_rules_notice();
     fields_->follow_state();
     schedule_recompute();
     show_luck();
     show_session();
+}
+
+void OddsWindow::show_rules_notice()
+{
+    if (!state_.rules) {
+        rules_notice_->hide();
+        return;
+    }
+    const QString rulebook =
+        state_.rules->name.empty()
+            ? QStringLiteral("A rulebook")
+            : QStringLiteral("The rulebook \u201C%1\u201D").arg(QString::fromStdString(state_.rules->name));
+    const QString text =
+        rulebook +
+        QStringLiteral(" is in force. The figures here are still the settings' rules "
+                       "(%1 % from +%2, maximum +%3), not the rulebook's.")
+            .arg(state_.enchant_rate)
+            .arg(state_.safe_enchant)
+            .arg(state_.max_enchant);
+    rules_notice_->setText(text);
+    rules_notice_->setAccessibleName(QStringLiteral("Rules in force"));
+    rules_notice_->setAccessibleDescription(text);
+    rules_notice_->show();
 }
 
 void OddsWindow::schedule_recompute()

@@ -41,6 +41,7 @@
 #include <optional>
 #include <utility>
 
+class QLabel;
 class QScrollArea;
 class QTimer;
 class QToolButton;
@@ -115,6 +116,9 @@ private:
     // and the session count is on the chart, for their marks and steps to
     // stand on: A itself, or drawn beside A where A starts above +0.
     bool whole_climb_on_chart() const;
+    // While a rulebook is in force the figures still describe the three
+    // settings' rules: a line above them says so, naming both.
+    void show_rules_notice();
     void StoreBClick();
 
     TEnchantState& state_;
@@ -135,6 +139,7 @@ private:
     bool working_ = false;
     QString shown_currency_;
 
+    QLabel* rules_notice_;
     OddsPlanFields* fields_;
     OddsFigures* a_figures_;
     OddsFigures* b_figures_;
