@@ -1,6 +1,7 @@
 #include "ui/Odds.h"
 
 #include "engine/press/random.h"
+#include "engine/rules/rulebook.h"
 #include "ui/CdfChart.h"
 #include "ui/Keys.h"
 #include "ui/Look.h"
