@@ -66,6 +66,7 @@ Q_SIGNALS:
     void oddsRequested();
     void exportClimbsRequested();
     void autoRunRequested();
+    void recordsRequested();
     // After a press by hand or a batch of them: what shows the presses'
     // figures refreshes.
     void pressesMade();
@@ -107,6 +108,9 @@ private:
     QAction* Action_SaveLog;
     QAction* Action_ExportClimbs;
     QAction* Action_AutoRun; // F5
+    // Ctrl+Shift+R (Ctrl+R is the status window's Reset, which it would
+    // make ambiguous there); also in the log's menu.
+    QAction* Action_Records;
     ui::SaveDialog save_dialog_;
     ui::MessageBox message_box_;
     PressHook press_hook_;
