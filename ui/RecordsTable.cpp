@@ -45,7 +45,12 @@ RecordsTable::RecordsTable(QWidget* parent) : QTableWidget(0, 4, parent)
                     QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setTabKeyNavigation(true);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Room for a count in the millions in each number column (wider ones
+    // scroll); the check takes the rest.
+    const int number_width = fontMetrics().horizontalAdvance(QStringLiteral("99,999,999")) + 12;
+    for (int column = 0; column < check_column; ++column)
+        setColumnWidth(column, number_width);
+    horizontalHeader()->setSectionResizeMode(run_column, QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(check_column, QHeaderView::Stretch);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
@@ -116,6 +121,7 @@ void RecordsTable::show_check(int row)
     const bool was_filling = filling_;
     filling_ = true; // the check's own text is no edit
     cell->setText(text);
+    cell->setToolTip(text); // whole where the column cuts it short
     cell->setForeground(check.problem.isEmpty() ? palette().color(QPalette::Text) : problem_colour);
     // Heard with every cell of the row, so the reader says what is wrong
     // where the player is typing.

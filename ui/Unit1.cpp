@@ -177,7 +177,7 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
     connect(Action_AutoRun, &QAction::triggered, this, &TForm1::autoRunRequested);
     Action_Records = window_action(*this, "Action_Records", QStringLiteral("Records\u2026"),
                                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)});
-    log_view_->addAction(Action_Records);
+    log_view_->insertAction(Action_Odds, Action_Records);
     connect(Action_Records, &QAction::triggered, this, &TForm1::recordsRequested);
     connect(log_view_, &ui::LogView::copyRefused, this, [this] {
         if (message_box_.ask(this, QStringLiteral("The selection is too large to copy: more than "

@@ -34,6 +34,11 @@ class Records : public QObject, tests::ShellFlow {
         form1().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form1()));
         QTest::keyClick(&form1(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        activate_records();
+    }
+
+    void activate_records()
+    {
         QTRY_VERIFY(shell->records_window() && window().isVisible());
         window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window()));
@@ -107,6 +112,25 @@ private Q_SLOTS:
         QTest::keyClick(table(), Qt::Key_Delete);
         QVERIFY(table()->item(13, 0)->text().isEmpty());
         QVERIFY(!words().contains(QStringLiteral("at +13")));
+    }
+
+    // The odds window reaches it too, and the stated rates follow the
+    // settings stored while it is open: 40 % at +12 after storing rate 40
+    // (14 of 40 at 2/5: P(X <= 14) = 0.3174, 3 times in 10).
+    void opensFromTheOddsWindowAndFollowsTheSettings()
+    {
+        open_odds();
+        click(*shell->odds_window(), "records");
+        activate_records();
+        go_to_row(12);
+        type_cell(QStringLiteral("40"));
+        type_cell(QStringLiteral("14"));
+        QTRY_VERIFY(words().contains(QStringLiteral("at +12: 14 of 40, stated 67 %")));
+        store_settings(QStringLiteral("40"), QStringLiteral("3"), QStringLiteral("14"));
+        QTRY_COMPARE(table()->rowCount(), 14);
+        QVERIFY(words().contains(QStringLiteral(
+            "at +12: 14 of 40, stated 40 %: a fair game gives a record this poor 3 times in 10")));
+        QVERIFY(words().contains(QStringLiteral("after looking at 1 level that's nothing unusual")));
     }
 
     // Rows copied from a spreadsheet with their header land from the
