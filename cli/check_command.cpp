@@ -1,8 +1,10 @@
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "cli/rules_options.h"
+#include "cli/utf8_names.h"
 #include "engine/odds/odds_text.h"
 #include "engine/records/records_csv.h"
+#include "engine/records/records_text.h"
 
 #include <array>
 #include <cmath>
@@ -19,7 +21,7 @@ std::string read_all(const std::string& path)
 {
     if (path == "-")
         return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path_from_utf8(path), std::ios::binary);
     if (!file)
         throw TUsageError("cannot read " + path);
     std::ostringstream text;
@@ -28,16 +30,6 @@ std::string read_all(const std::string& path)
 }
 
 std::string percent(double chance) { return utf8(format_percent(chance)); }
-
-// A stated rate as the settings write it ("40 %"), where it is a whole
-// percent.
-std::string rate_words(double rate)
-{
-    const double whole = std::round(rate * 100);
-    if (std::fabs(rate * 100 - whole) < 1e-9)
-        return std::to_string(static_cast<int>(whole)) + " %";
-    return percent(rate);
-}
 
 std::string p_words(double p_value)
 {

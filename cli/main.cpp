@@ -2,6 +2,7 @@
 // so it starts in milliseconds and runs where no display is.
 
 #include "cli/commands.h"
+#include "cli/utf8_names.h"
 #include "korvex/version.h"
 
 #include <iostream>
@@ -25,7 +26,8 @@ constexpr std::string_view overview =
 int main(int argc, char** argv)
 {
     using namespace korvex::cli;
-    std::vector<std::string_view> words(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = utf8_arguments(argc, argv);
+    std::vector<std::string_view> words(arguments.begin(), arguments.end());
     const auto usage = [] {
         std::ostringstream text;
         text << overview;

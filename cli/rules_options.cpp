@@ -56,17 +56,4 @@ std::string describe(const TClimbParams& rules)
            std::to_string(rules.max);
 }
 
-std::string utf8(std::u16string_view text)
-{
-    std::string bytes;
-    const TByteSink sink = [&](std::string_view piece) {
-        bytes += piece;
-        return true;
-    };
-    TUtf8Writer writer(sink);
-    writer.put(text);
-    writer.finish();
-    return bytes;
-}
-
 } // namespace korvex::cli

@@ -4,6 +4,7 @@
 // set ("b-" for race's B), which defaults to `fallback`.
 
 #include "cli/arguments.h"
+#include "engine/log/utf8_writer.h" // utf8(), for the engine's UTF-16 words
 #include "engine/odds/plan_odds.h"
 
 #include <string>
@@ -19,7 +20,5 @@ TClimbPlan read_plan(const TArguments& arguments, std::string_view prefix = "",
 
 // "67 %, safe +3, max +16"
 std::string describe(const TClimbParams& rules);
-// UTF-8 of the engine's UTF-16 words.
-std::string utf8(std::u16string_view text);
 
 } // namespace korvex::cli

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "cli/rules_options.h"
+#include "cli/utf8_names.h"
 #include "engine/log/log.h"
 #include "engine/log/utf8_writer.h"
 #include "engine/press/auto_run.h"
@@ -23,7 +24,7 @@ public:
     TDestination(const std::string& path, std::ostream& out)
     {
         if (path != "-") {
-            file_ = std::make_unique<std::ofstream>(path, std::ios::binary);
+            file_ = std::make_unique<std::ofstream>(path_from_utf8(path), std::ios::binary);
             if (!*file_)
                 throw TUsageError("cannot write " + path);
         }

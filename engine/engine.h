@@ -24,6 +24,7 @@
 // records/  a player's own records against the stated odds
 //   records_check.h    check_records: each level tested exactly, Holm over them
 //   records_csv.h      the records as CSV
+//   records_text.h     describe_records: the check in a player's words
 // session/  the session against the odds
 //   climb.h            TClimbTracker, the climb in progress and the finished ones
 //   climb_csv.h        the finished climbs as CSV
@@ -43,6 +44,7 @@
 #include "engine/press/text.h"
 #include "engine/records/records_check.h"
 #include "engine/records/records_csv.h"
+#include "engine/records/records_text.h"
 #include "engine/rules.h"
 #include "engine/session/climb.h"
 #include "engine/session/fairness.h"

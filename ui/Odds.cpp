@@ -75,6 +75,12 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
     // F5 is the main window's key, offered here too (see Ctrl+E above).
     auto_run_button_->setToolTip(
         caption_with_key(auto_run_button_->text(), QKeySequence(Qt::Key_F5)));
+    records_button_ = flat_button(this, "records", QStringLiteral("Records…"),
+                                  QStringLiteral("status"), QRect(0, 0, 84, 22));
+    records_button_->setAccessibleName(QStringLiteral("Records"));
+    // The main window's key, offered here too (see Ctrl+E above).
+    records_button_->setToolTip(caption_with_key(
+        records_button_->text(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
     lay_out();
 
     // Tab runs through A's plan, the presses typed, B, then the chart.
@@ -100,6 +106,7 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
     connect(close_button_, &QToolButton::clicked, this, &OddsWindow::Btn_CloseClick);
     connect(export_button_, &QToolButton::clicked, this, &OddsWindow::exportClimbsRequested);
     connect(auto_run_button_, &QToolButton::clicked, this, &OddsWindow::autoRunRequested);
+    connect(records_button_, &QToolButton::clicked, this, &OddsWindow::recordsRequested);
 }
 
 OddsWindow::~OddsWindow() = default;
@@ -143,10 +150,11 @@ void OddsWindow::lay_out()
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    for (QToolButton* button : {export_button_, auto_run_button_, close_button_})
+    for (QToolButton* button : {export_button_, auto_run_button_, records_button_, close_button_})
         button->setFixedSize(button->size());
     buttons->addWidget(export_button_);
     buttons->addWidget(auto_run_button_);
+    buttons->addWidget(records_button_);
     buttons->addStretch(1);
     buttons->addWidget(close_button_);
 

@@ -77,6 +77,8 @@ Q_SIGNALS:
     void exportClimbsRequested();
     // "Auto-run…" was clicked: the shell opens the auto-run window.
     void autoRunRequested();
+    // "Records…" was clicked: the shell opens the records window.
+    void recordsRequested();
     // B was stored as the settings: the shell runs what follows the
     // settings window's OK.
     void settingsStored();
@@ -152,6 +154,7 @@ private:
     QToolButton* close_button_;
     QToolButton* export_button_;
     QToolButton* auto_run_button_;
+    QToolButton* records_button_;
     QTimer* recompute_timer_;
     // Last, so it stops (and delivers nothing more) before anything it
     // would deliver to goes.

@@ -48,6 +48,8 @@ AppShell::AppShell(TRandom& random, std::function<void()> restart_random)
                      [this] { Action_AutoRunExecute(); });
     QObject::connect(form1_.get(), &TForm1::rulesRequested, form1_.get(),
                      [this] { Action_RulesExecute(); });
+    QObject::connect(form1_.get(), &TForm1::recordsRequested, form1_.get(),
+                     [this] { Action_RecordsExecute(); });
 }
 
 void AppShell::press_recorded(std::uint16_t level_before, const TEnchantState& after)
@@ -67,6 +69,8 @@ void AppShell::Action_OddsExecute()
                          [this] { Action_ExportClimbsExecute(odds_window_); });
         QObject::connect(odds_window_, &ui::OddsWindow::autoRunRequested, odds_window_,
                          [this] { Action_AutoRunExecute(); });
+        QObject::connect(odds_window_, &ui::OddsWindow::recordsRequested, odds_window_,
+                         [this] { Action_RecordsExecute(); });
         // B stored from the odds window is stored settings like any other.
         QObject::connect(odds_window_, &ui::OddsWindow::settingsStored, odds_window_,
                          [this] { settings_stored(); });
@@ -92,6 +96,14 @@ void AppShell::Action_RulesExecute()
             [this](std::shared_ptr<const TRulebook> rules) { store_rules(std::move(rules)); },
             form1_.get());
     rules_window_->present();
+}
+
+void AppShell::Action_RecordsExecute()
+{
+    if (!records_window_)
+        records_window_ =
+            new ui::RecordsWindow(form1_->state(), form1_->save_dialog(), form1_.get());
+    records_window_->present();
 }
 
 void AppShell::Action_ReplayExecute()
@@ -120,6 +132,9 @@ void AppShell::settings_stored()
     climbs_->settings_stored(form1_->state());
     session_->settings_stored(form1_->state());
     refresh_odds();
+    // The stated rates are the settings'.
+    if (records_window_ && records_window_->isVisible())
+        records_window_->refresh();
 }
 
 void AppShell::store_rules(std::shared_ptr<const TRulebook> rules)

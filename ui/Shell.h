@@ -12,6 +12,7 @@
 //   ui/Odds      ui::OddsWindow, the odds of a climb; built when first opened
 //   ui/AutoRun   ui::AutoRunWindow, presses made for the user; built when first opened
 //   ui/Rules     ui::RulesWindow, the rulebook to put in force; built when first opened
+//   ui/Records   ui::RecordsWindow, a player's records against the stated odds; built when first opened
 //   ui/log/      the main log: its view, layouts, selection and reader
 //                interface over engine/log_history (two bytes a press)
 //   ui/RunView   the status report's text view (TLogSink)
@@ -23,6 +24,7 @@
 #include "ui/AutoRun.h"
 #include "ui/Odds.h"
 #include "ui/Rules.h"
+#include "ui/Records.h"
 #include "ui/Settings.h"
 #include "ui/Status.h"
 #include "ui/Unit1.h"
@@ -49,6 +51,7 @@ public:
     ui::OddsWindow* odds_window() { return odds_window_; }
     ui::AutoRunWindow* auto_run_window() { return auto_run_window_; }
     ui::RulesWindow* rules_window() { return rules_window_; }
+    ui::RecordsWindow* records_window() { return records_window_; }
     const TClimbTracker& climbs() const { return *climbs_; }
     TSession& session() { return *session_; }
 
@@ -80,6 +83,7 @@ private:
     ui::OddsWindow* odds_window_ = nullptr;        // built when first opened
     ui::AutoRunWindow* auto_run_window_ = nullptr; // built when first opened
     ui::RulesWindow* rules_window_ = nullptr;      // built when first opened
+    ui::RecordsWindow* records_window_ = nullptr;  // built when first opened
     std::unique_ptr<TClimbTracker> climbs_;
     std::unique_ptr<TSession> session_;
 
@@ -88,6 +92,7 @@ private:
     void Action_OddsExecute();
     void Action_AutoRunExecute();
     void Action_RulesExecute();
+    void Action_RecordsExecute();
     // Every press, by hand or by auto-run, right after it: what the shell
     // keeps over the presses follows here, in the same few steps for each.
     void press_recorded(std::uint16_t level_before, const TEnchantState& after);

@@ -179,6 +179,10 @@ TForm1::TForm1(TRandom& random, QWidget* parent)
                                  {QKeySequence(Qt::CTRL | Qt::Key_K)});
     log_view_->insertAction(Action_Odds, Action_Rules);
     connect(Action_Rules, &QAction::triggered, this, &TForm1::rulesRequested);
+    Action_Records = window_action(*this, "Action_Records", QStringLiteral("Records\u2026"),
+                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)});
+    log_view_->insertAction(Action_Odds, Action_Records);
+    connect(Action_Records, &QAction::triggered, this, &TForm1::recordsRequested);
     connect(log_view_, &ui::LogView::copyRefused, this, [this] {
         if (message_box_.ask(this, QStringLiteral("The selection is too large to copy: more than "
                                                   "a gigabyte of text. Save the log to a file "

@@ -71,6 +71,7 @@ Q_SIGNALS:
     void exportClimbsRequested();
     void autoRunRequested();
     void rulesRequested();
+    void recordsRequested();
     // After a press by hand or a batch of them: what shows the presses'
     // figures refreshes.
     void pressesMade();
@@ -113,6 +114,9 @@ private:
     QAction* Action_ExportClimbs;
     QAction* Action_AutoRun; // F5
     QAction* Action_Rules;   // Ctrl+K; also in the log's menu
+    // Ctrl+Shift+R (Ctrl+R is the status window's Reset, which it would
+    // make ambiguous there); also in the log's menu.
+    QAction* Action_Records;
     ui::SaveDialog save_dialog_;
     ui::MessageBox message_box_;
     PressHook press_hook_;

@@ -71,4 +71,17 @@ bool TUtf8Writer::finish()
     return ok_;
 }
 
+std::string utf8(std::u16string_view text)
+{
+    std::string bytes;
+    const TByteSink sink = [&](std::string_view piece) {
+        bytes += piece;
+        return true;
+    };
+    TUtf8Writer writer(sink);
+    writer.put(text);
+    writer.finish();
+    return bytes;
+}
+
 } // namespace korvex

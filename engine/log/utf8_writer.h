@@ -33,4 +33,7 @@ private:
     bool ok_ = true;
 };
 
+// The whole of `text` as UTF-8, for text short enough to hold twice.
+std::string utf8(std::u16string_view text);
+
 } // namespace korvex

@@ -22,13 +22,22 @@ std::optional<double> stated_rate(const TClimbParams& rules, std::uint16_t level
 
 TRecordsCheck check_records(const TClimbParams& rules, std::span<const TLevelCount> counts)
 {
+    std::vector<double> stated;
+    for (std::uint16_t level = 0; level <= rules.max; ++level)
+        stated.push_back(*stated_rate(rules, level));
+    return check_records(stated, counts);
+}
+
+TRecordsCheck check_records(std::span<const double> stated, std::span<const TLevelCount> counts)
+{
     TRecordsCheck check;
     check.levels.reserve(counts.size());
     std::vector<double> p_values;
     for (const TLevelCount& count : counts) {
         TLevelCheck level;
         level.count = count;
-        level.stated_rate = stated_rate(rules, std::min(count.level, rules.max)).value_or(0);
+        level.stated_rate =
+            stated.empty() ? 0 : stated[std::min<std::size_t>(count.level, stated.size() - 1)];
         level.observed_rate = count.tries == 0 ? std::numeric_limits<double>::quiet_NaN()
                                                : static_cast<double>(count.successes) /
                                                      static_cast<double>(count.tries);

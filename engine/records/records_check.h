@@ -62,4 +62,9 @@ struct TRecordsCheck {
 // standing at it.
 TRecordsCheck check_records(const TClimbParams& rules, std::span<const TLevelCount> counts);
 
+// The same against a stated rate per level, for rules that give each level
+// its own: `stated[level]` from +0 up to the maximum; a level past the end
+// is read as standing at the last.
+TRecordsCheck check_records(std::span<const double> stated, std::span<const TLevelCount> counts);
+
 } // namespace korvex

@@ -247,4 +247,29 @@ TRecordsCsv read_records_csv(std::string_view text)
     return result;
 }
 
+std::string write_records_csv(std::span<const TLevelCount> counts)
+{
+    const bool runs = std::any_of(counts.begin(), counts.end(), [](const TLevelCount& count) {
+        return count.longest_failure_run.has_value();
+    });
+    std::string text;
+    for (std::size_t i = 0; i < (runs ? header_names.size() : required_columns); ++i) {
+        if (i > 0)
+            text += ',';
+        text += header_names[i];
+    }
+    text += "\r\n";
+    for (const TLevelCount& count : counts) {
+        text += std::to_string(count.level) + ',' + std::to_string(count.tries) + ',' +
+                std::to_string(count.successes);
+        if (runs) {
+            text += ',';
+            if (count.longest_failure_run)
+                text += std::to_string(*count.longest_failure_run);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
 } // namespace korvex

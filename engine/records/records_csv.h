@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,9 @@ struct TRecordsCsv {
 };
 
 TRecordsCsv read_records_csv(std::string_view text);
+
+// The counts in the same form, CRLF line ends as the RFC has them; the
+// fourth column only where some count has a run.
+std::string write_records_csv(std::span<const TLevelCount> counts);
 
 } // namespace korvex

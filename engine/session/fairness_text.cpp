@@ -26,8 +26,6 @@ std::string grouped(std::string number)
     return number;
 }
 
-std::string counted(std::uint64_t count) { return grouped(std::to_string(count)); }
-
 // "335", "33.5"; whole from ten million on, where a tenth says nothing.
 std::string amount(double value)
 {
@@ -64,6 +62,8 @@ std::string times(std::uint64_t count, const char* one, const char* many)
 }
 
 } // namespace
+
+std::string counted(std::uint64_t count) { return grouped(std::to_string(count)); }
 
 std::string how_often(double chance, double log_chance)
 {

@@ -51,4 +51,8 @@ TFairnessWords describe(const TSessionFairness& fairness);
 // small for a double).
 std::string how_often(double chance, double log_chance);
 
+// A count with its thousands grouped ("47,518,157"), as every count of the
+// program is written.
+std::string counted(std::uint64_t count);
+
 } // namespace korvex

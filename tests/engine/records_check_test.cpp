@@ -103,5 +103,22 @@ TEST(RecordsCheck, TestsEachLevelAndCorrectsAcrossThem)
     EXPECT_EQ(fair.levels[0].streak->p_value, chance_of_failure_run(40, 9, 1 - 0.4).p_value);
 }
 
+// Each level's own stated rate: 5 of 10 at 50 % is the middle itself (p = 1);
+// none of 3 at +7, past the rates given, stands at the last (0 %) and is
+// certain; a failure at 100 % can't happen.
+TEST(RecordsCheck, TakesAStatedRatePerLevel)
+{
+    const std::vector<double> stated{1.0, 0.5, 0.0};
+    const TRecordsCheck check = check_records(
+        stated, std::vector<TLevelCount>{{1, 10, 5, {}}, {7, 3, 0, {}}, {0, 4, 3, {}}});
+    ASSERT_EQ(check.levels.size(), 3u);
+    EXPECT_EQ(check.levels[0].stated_rate, 0.5);
+    EXPECT_NEAR(check.levels[0].test.p_value, 1, 1e-12);
+    EXPECT_EQ(check.levels[1].stated_rate, 0.0);
+    EXPECT_NEAR(check.levels[1].test.p_value, 1, 1e-12);
+    EXPECT_EQ(check.levels[2].test.p_value, 0);
+    EXPECT_TRUE(check.looks_unfair());
+}
+
 } // namespace
 } // namespace korvex

@@ -28,6 +28,21 @@ TEST(RecordsCsv, ReadsWhatASpreadsheetWrites)
     EXPECT_TRUE(header_only.counts.empty());
 }
 
+// Written as the reader reads it, the fourth column only where a run is
+// kept (blank on the rows without one).
+TEST(RecordsCsv, WritesWhatItReads)
+{
+    const std::vector<TLevelCount> plain{{0, 5, 5, {}}, {12, 40, 14, {}}};
+    EXPECT_EQ(write_records_csv(plain), "level,tries,successes\r\n0,5,5\r\n12,40,14\r\n");
+    EXPECT_EQ(read_records_csv(write_records_csv(plain)).counts, plain);
+
+    const std::vector<TLevelCount> runs{{3, 100, 67, {}}, {12, 40, 14, 9}};
+    EXPECT_EQ(write_records_csv(runs), "level,tries,successes,longest_failure_run\r\n"
+                                       "3,100,67,\r\n12,40,14,9\r\n");
+    EXPECT_EQ(read_records_csv(write_records_csv(runs)).counts, runs);
+    EXPECT_EQ(write_records_csv({}), "level,tries,successes\r\n");
+}
+
 struct BadLine {
     const char* text;
     std::size_t line;

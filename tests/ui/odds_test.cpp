@@ -227,7 +227,7 @@ private Q_SLOTS:
         QTest::keyClick(control<QLineEdit>(window, "withinPresses"), Qt::Key_Escape);
         QVERIFY(!window.isVisible());
 
-        // The log's menu: the standard entries, a separator, then Odds.
+        // The log's menu: the standard entries, a separator, then the window's own, Odds last.
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
                                 log()->viewport()->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(log()->viewport(), &event);
@@ -239,8 +239,9 @@ private Q_SLOTS:
                 entries << (action->isSeparator() ? QStringLiteral("-")
                                                   : action->text().remove(QLatin1Char('&')));
         // The standard part, as the view makes it: Copy, Select All; then
-        // the window's Find, Save Log, Export Climbs and Rules before Odds.
-        QCOMPARE(entries.size(), 8);
+        // the window's Find, Save Log, Export Climbs, Rules and Records
+        // before Odds.
+        QCOMPARE(entries.size(), 9);
         QVERIFY(entries[0].startsWith(QStringLiteral("Copy")));
         QVERIFY(entries[1].startsWith(QStringLiteral("Select All")));
         QCOMPARE(entries[2], QStringLiteral("-"));
@@ -248,6 +249,7 @@ private Q_SLOTS:
         QVERIFY(entries[4].startsWith(QStringLiteral("Save Log")));
         QVERIFY(entries[5].startsWith(QStringLiteral("Export Climbs")));
         QVERIFY(entries[6].startsWith(QStringLiteral("Rules")));
+        QVERIFY(entries[7].startsWith(QStringLiteral("Records")));
         QAction* odds = menu->actions().last();
         QCOMPARE(odds->text(), QStringLiteral("Odds…"));
         QCOMPARE(odds->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
