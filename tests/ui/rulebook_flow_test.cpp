@@ -126,6 +126,22 @@ private Q_SLOTS:
         QCOMPARE(last_lines(1),
                  QStringLiteral("Your +3 Bow of Peril has been successfully enchanted • Record"));
     }
+
+    void oddsWindowSaysItsFiguresAreTheSettings()
+    {
+        shell->store_rules(rulebook());
+        QTest::keyClick(log(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(shell->odds_window() && shell->odds_window()->isVisible());
+        auto* notice = control<QLabel>(*shell->odds_window(), "oddsRulesNotice");
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(),
+                 QStringLiteral("The rulebook “Three steps” is in force. The figures here are still "
+                                "the settings' rules (67 % from +3, maximum +16), not the rulebook's."));
+        QCOMPARE(notice->accessibleDescription(), notice->text());
+
+        shell->store_rules(nullptr);
+        QVERIFY(!notice->isVisible());
+    }
 };
 
 } // namespace
