@@ -1,8 +1,12 @@
 #include "cli/utf8_names.h"
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX // MinGW's C++ headers define it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 #include <shellapi.h>
 #endif

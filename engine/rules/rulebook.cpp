@@ -13,7 +13,11 @@ constexpr double sum_slack = 1e-12;
 
 std::string level_name(std::size_t level)
 {
-    return "+" + std::to_string(level);
+    // Appended rather than "+" + to_string: g++ 12 warns falsely (-Wrestrict)
+    // on that concatenation at -O2.
+    std::string name(1, '+');
+    name += std::to_string(level);
+    return name;
 }
 
 } // namespace

@@ -16,7 +16,7 @@ std::string level_rules_error(const TRulebook& rules, std::size_t level)
     std::string fault = rules_error(probe);
     constexpr std::string_view first = "+0";
     if (fault.compare(0, first.size(), first) == 0)
-        fault.replace(0, first.size(), "+" + std::to_string(level));
+        fault.replace(1, first.size() - 1, std::to_string(level));
     return fault;
 }
 

@@ -13,7 +13,9 @@
 
 namespace korvex {
 
-inline std::string utf8(std::u16string_view text)
+// Written apart from the engine's own encoder, so a test of the engine's text
+// doesn't check it against itself.
+inline std::string utf8_of(std::u16string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -43,7 +45,7 @@ inline std::string utf8(std::u16string_view text)
 // Lets GoogleTest print a run readably when an expectation fails.
 inline void PrintTo(const TLogRun& run, std::ostream* os)
 {
-    *os << '{' << '"' << utf8(run.text) << '"' << ", ";
+    *os << '{' << '"' << utf8_of(run.text) << '"' << ", ";
     if (run.color)
         *os << "rgb(" << int{run.color->red} << ',' << int{run.color->green} << ','
             << int{run.color->blue} << ')';

@@ -64,7 +64,7 @@ TEST(PressLine, WritesEachKindAsThePressDoes)
     // line may leak into a later one.
     std::vector<TLogRun> reused;
     for (const auto& row : table) {
-        SCOPED_TRACE(utf8(row.runs.front().text));
+        SCOPED_TRACE(utf8_of(row.runs.front().text));
         EXPECT_EQ(press_line_runs(row.line, row.item), row.runs);
         press_line_runs(row.line, row.item, reused);
         EXPECT_EQ(reused, row.runs);

@@ -313,7 +313,7 @@ TEST(RulebookStatus, NamesTheRulebookAndItsCounters)
     std::u16string text;
     for (const TLogRun& run : view.runs)
         text += run.text;
-    EXPECT_EQ(utf8(text), "Enchant Record: +2\r\nRulebook: Caf\xC3\xA9 \xF0\x9F\x8F\xB9, up to +4\r\n"
+    EXPECT_EQ(utf8_of(text), "Enchant Record: +2\r\nRulebook: Caf\xC3\xA9 \xF0\x9F\x8F\xB9, up to +4\r\n"
                           "Success (safe included): 7\r\nForced by pity: 1\r\nFail: 9\r\n"
                           "Crystallized: 3\r\nStayed: 2\r\nDropped: 3\r\nDestroyed: 1\r\n"
                           "Total: 16\r\n");

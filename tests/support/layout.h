@@ -33,7 +33,8 @@ inline void check_layout(QWidget& window)
                  qPrintable(name + QStringLiteral(" sticks out of its parent")));
         const QWidgetList siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* sibling : siblings)
-            if (sibling != widget && !sibling->isWindow())
+            // A hidden sibling (a notice shown only at times) covers nothing.
+            if (sibling != widget && !sibling->isWindow() && sibling->isVisibleTo(&window))
                 QVERIFY2(!sibling->geometry().intersects(widget->geometry()),
                          qPrintable(name + QStringLiteral(" overlaps ") + sibling->objectName()));
         if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -50,7 +51,8 @@ inline void check_layout(QWidget& window)
             QVERIFY2(label->sizeHint().width() <= label->width(),
                      qPrintable(name + QStringLiteral(" is wider than its label")));
             for (QWidget* sibling : siblings)
-                QVERIFY2(sibling == label || !sibling->geometry().intersects(text),
+                QVERIFY2(sibling == label || !sibling->isVisibleTo(&window) ||
+                             !sibling->geometry().intersects(text),
                          qPrintable(name + QStringLiteral(" runs into ") + sibling->objectName()));
         }
         if (auto* button = qobject_cast<QToolButton*>(widget); button && !button->text().isEmpty()) {
