@@ -41,6 +41,7 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
     rules_notice_->setObjectName(QStringLiteral("oddsRulesNotice"));
     rules_notice_->setWordWrap(true);
     rules_notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rules_notice_->setAccessibleName(QStringLiteral("Rules in force"));
     rules_notice_->hide();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("oddsParts"));
@@ -213,7 +214,6 @@ void OddsWindow::show_rules_notice()
             .arg(state_.safe_enchant)
             .arg(state_.max_enchant);
     rules_notice_->setText(text);
-    rules_notice_->setAccessibleName(QStringLiteral("Rules in force"));
     rules_notice_->setAccessibleDescription(text);
     rules_notice_->show();
 }
