@@ -95,6 +95,14 @@ RecordsWindow::RecordsWindow(const TEnchantState& state, SaveDialog& save_dialog
     refresh();
 }
 
+RecordsWindow::~RecordsWindow()
+{
+    // The table outlives this part of the window (QWidget deletes children
+    // later), and a cell still open commits as it goes: its edit must not
+    // reach a window already half gone.
+    disconnect(table_, nullptr, this, nullptr);
+}
+
 void RecordsWindow::lay_out()
 {
     auto* top = new QHBoxLayout;

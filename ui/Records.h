@@ -36,6 +36,7 @@ class RecordsWindow final : public ToolWindow {
 
 public:
     RecordsWindow(const TEnchantState& state, SaveDialog& save_dialog, QWidget* parent);
+    ~RecordsWindow() override;
 
     // Follows the settings in force: their levels and stated rates.
     void refresh();
