@@ -110,14 +110,14 @@ private:
                 fail("expected a field name in quotes");
             std::string key = parse_string();
             for (const auto& member : value.members)
-                if (member.first == key)
+                if (member.key == key)
                     fail("\"" + key + "\" is given twice");
             skip_space();
             if (!more() || peek() != ':')
                 fail("expected ':' after \"" + key + "\"");
             ++at_;
             skip_space();
-            value.members.emplace_back(std::move(key), parse_value(depth));
+            value.members.push_back({std::move(key), parse_value(depth)});
             skip_space();
             if (more() && peek() == ',') {
                 ++at_;

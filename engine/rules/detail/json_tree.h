@@ -11,6 +11,8 @@
 
 namespace korvex::detail {
 
+struct TJsonMember;
+
 struct TJsonValue {
     enum class Kind { null, boolean, number, string, array, object };
     Kind kind = Kind::null;
@@ -20,7 +22,14 @@ struct TJsonValue {
     bool number_in_range = true; // false when the digits overflow a double
     std::string text;            // a string's value, UTF-8
     std::vector<TJsonValue> items;
-    std::vector<std::pair<std::string, TJsonValue>> members; // in the file's order
+    // A struct of its own rather than a pair: a pair of a type not yet
+    // complete is refused by clang with libstdc++.
+    std::vector<TJsonMember> members; // in the file's order
+};
+
+struct TJsonMember {
+    std::string key;
+    TJsonValue value;
 };
 
 struct TJsonParse {
