@@ -40,6 +40,14 @@ double LuckPanel::mean_log10() const { return odds_ ? odds_->expected_presses_lo
 
 LuckPanel::Marks LuckPanel::show_luck(const TEnchantState& state, const TClimbTracker& tracker)
 {
+    // The climbs are counted and judged against the settings' three rules;
+    // a rulebook's climbs are not, and no figure here pretends they are.
+    if (state.rules) {
+        show_figure(figures_[0], QStringLiteral("not judged under a rulebook"));
+        show_figure(figures_[1], QStringLiteral("\u2013"));
+        show_figure(figures_[2], QStringLiteral("\u2013"));
+        return {};
+    }
     const TClimbParams params = TClimbParams::of(state);
     if (!odds_ || odds_->params() != params) {
         current_walk_.reset(); // it reads the odds it was made with

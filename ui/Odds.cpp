@@ -207,12 +207,10 @@ void OddsWindow::show_rules_notice()
             ? QStringLiteral("A rulebook")
             : QStringLiteral("The rulebook \u201C%1\u201D").arg(QString::fromStdString(state_.rules->name));
     const QString text =
-        rulebook +
-        QStringLiteral(" is in force. The figures here are still the settings' rules "
-                       "(%1 % from +%2, maximum +%3), not the rulebook's.")
-            .arg(state_.enchant_rate)
-            .arg(state_.safe_enchant)
-            .arg(state_.max_enchant);
+        rulebook + QStringLiteral(" is in force: A's figures follow it, up to +%1. The luck of "
+                                  "the climb and this session are judged only under the "
+                                  "settings' rules.")
+                       .arg(max_in_force(state_));
     rules_notice_->setText(text);
     rules_notice_->setAccessibleDescription(text);
     rules_notice_->show();
@@ -231,8 +229,8 @@ void OddsWindow::recompute()
         // Only the currency word can have changed.
         if (!working_ && a_.odds && fields_->currency() != shown_currency_) {
             shown_currency_ = fields_->currency();
-            a_figures_->show_figures(*a_.odds, a_.presses, a_.price, shown_currency_);
-            b_figures_->show_figures(*b_.odds, b_.presses, b_.price, shown_currency_);
+            a_figures_->show_figures(*a_.odds, a_.presses, shown_currency_);
+            b_figures_->show_figures(*b_.odds, b_.presses, shown_currency_);
         }
         return;
     }
@@ -267,27 +265,30 @@ void OddsWindow::answer_delivered()
 void OddsWindow::show_answer(PlanAnswer answer)
 {
     const PlanRequest& request = answer.request;
-    const bool a_changed = !a_.odds || a_.plan != request.a || a_.price != request.price_a;
-    const bool b_changed = !b_.odds || b_.plan != request.b || b_.price != request.price_b;
-    const bool plans_changed =
-        !a_.odds || a_.plan != request.a || b_.plan != request.b || !shown_.a;
+    const bool a_changed = !a_.odds || a_.setup != request.setup_a();
+    const bool b_changed = !b_.odds || b_.setup != request.setup_b();
+    const bool plans_changed = !a_.odds || a_.setup.plan != request.a ||
+                               a_.setup.rules != request.a_rules ||
+                               a_.setup.failures != request.a_failures ||
+                               b_.setup.plan != request.b || b_.setup.rules != request.b_rules ||
+                               !shown_.a;
     // An answer to a plan that newer presses or edits overtook is shown
     // meanwhile, and the window goes on saying it is working out the newest.
     const bool overtaken = answer.id != asked_id_;
-    a_ = {request.a, request.price_a, answer.a, answer.a_presses};
-    b_ = {request.b, request.price_b, answer.b, answer.b_presses};
+    a_ = {request.setup_a(), answer.a, answer.a_presses};
+    b_ = {request.setup_b(), answer.b, answer.b_presses};
     shown_ = std::move(answer);
     working_ = overtaken;
     const QString currency = fields_->currency();
     const bool currency_changed = currency != shown_currency_;
     shown_currency_ = currency;
     if (a_changed || currency_changed)
-        a_figures_->show_figures(*a_.odds, a_.presses, a_.price, shown_currency_);
+        a_figures_->show_figures(*a_.odds, a_.presses, shown_currency_);
     if (b_changed || currency_changed)
-        b_figures_->show_figures(*b_.odds, b_.presses, b_.price, shown_currency_);
+        b_figures_->show_figures(*b_.odds, b_.presses, shown_currency_);
     show_within_and_budget();
     if (plans_changed) {
-        race_->show_race(shown_.race, target_level(a_.plan), target_level(b_.plan),
+        race_->show_race(shown_.race, target_level(a_.setup.plan), target_level(b_.setup.plan),
                          !a_.odds->reachable() && !b_.odds->reachable());
         show_chart();
         show_luck();    // its marks stand on A's chart
@@ -304,15 +305,15 @@ void OddsWindow::show_within_and_budget()
     a_figures_->show_within(presses, shown_.a_within);
     b_figures_->show_within(presses, shown_.b_within);
     const std::optional<double> budget = shown_.request.budget;
-    a_figures_->show_budget(budget, a_.price, shown_.a_budget);
-    b_figures_->show_budget(budget, b_.price, shown_.b_budget);
+    a_figures_->show_budget(budget, *a_.odds, shown_.a_budget);
+    b_figures_->show_budget(budget, *b_.odds, shown_.b_budget);
 }
 
 void OddsWindow::show_chart()
 {
-    const TPlanOdds& a = *a_.odds;
+    const TSetupOdds& a = *a_.odds;
     CdfChart& chart = chart_group_->chart();
-    chart_group_->name_for(a_.plan);
+    chart_group_->name_for(a_.setup.plan);
     chart.set_samples(TCdfSamples(shown_.a_samples), TCdfSamples(shown_.b_samples),
                       a.expected_presses_log10());
     chart.set_whole_climb(std::vector<double>(shown_.whole));
@@ -346,9 +347,10 @@ bool OddsWindow::whole_climb_on_chart() const
 {
     // A is the whole climb, or starts above +0 with the stored settings and
     // the whole climb's curve was worked out beside it.
-    return a_.odds && target_level(a_.plan) == state_.max_enchant &&
-           a_.plan.params == TClimbParams::of(state_) &&
-           (a_.plan.start == 0 || !shown_.whole.empty());
+    return a_.odds && !a_.setup.rules && !state_.rules &&
+           target_level(a_.setup.plan) == state_.max_enchant &&
+           a_.setup.plan.params == TClimbParams::of(state_) &&
+           (a_.setup.plan.start == 0 || !shown_.whole.empty());
 }
 
 void OddsWindow::show_session()
@@ -367,6 +369,11 @@ void OddsWindow::show_session()
 
 void OddsWindow::StoreBClick()
 {
+    // B under a rulebook stores that rulebook, as the rules window's Store does.
+    if (std::shared_ptr<const TRulebook> rules = fields_->b_rules()) {
+        Q_EMIT rulesStored(std::move(rules));
+        return;
+    }
     if (const std::optional<QString> refusal =
             store_b(state_, fields_->b_rate_text(), fields_->b_safe_text())) {
         show_refusal(message_box_, *refusal);

@@ -82,6 +82,8 @@ Q_SIGNALS:
     // B was stored as the settings: the shell runs what follows the
     // settings window's OK.
     void settingsStored();
+    // B under a rulebook was stored: the shell puts that rulebook in force.
+    void rulesStored(std::shared_ptr<const TRulebook> rules);
 
 protected:
     void FormShow() override;
@@ -90,9 +92,8 @@ protected:
 private:
     // A setup's plan, price and odds as last shown.
     struct Setup {
-        TClimbPlan plan;
-        double price = 0;
-        std::shared_ptr<const TPlanOdds> odds;
+        TSetupPlan setup;
+        std::shared_ptr<const TSetupOdds> odds;
         // The presses for each of the percentiles (worked out with the
         // odds: far out, each can take a while).
         std::vector<double> presses;

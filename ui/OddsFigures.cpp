@@ -103,15 +103,31 @@ void OddsFigures::title(const TClimbPlan& plan)
              QString::number(plan.start));
 }
 
-void OddsFigures::show_figures(const TPlanOdds& odds, const std::vector<double>& presses,
-                               double price, const QString& currency)
+namespace {
+
+// A chance, or the bounds it lies within where a rulebook's figures are
+// not exact that far out.
+QString chance_text(TBounded chance)
+{
+    if (chance.exact() || std::isnan(chance.low) || std::isnan(chance.high))
+        return qt(format_percent(chance.exact() ? chance.low : std::nan("")));
+    return QStringLiteral("%1 to %2").arg(qt(format_percent(chance.low)),
+                                        qt(format_percent(chance.high)));
+}
+
+} // namespace
+
+void OddsFigures::show_figures(const TSetupOdds& odds, const std::vector<double>& presses,
+                               const QString& currency)
 {
     const double mean = odds.expected_presses();
     const double mean_log10 = odds.expected_presses_log10();
     const bool reachable = odds.reachable();
-    show_figure(values_[0],
-                with_money(presses_text(mean, mean_log10, reachable), expected_cost(odds, price),
-                           mean_log10 + std::log10(price), price, currency));
+    // with_money shows a sum wherever the price it is given is above 0.
+    const double priced = odds.priced() ? 1 : 0;
+    show_figure(values_[0], with_money(presses_text(mean, mean_log10, reachable),
+                                       odds.expected_cost(), odds.expected_cost_log10(), priced,
+                                       currency));
     // Without an end to the climb there is no end to crystallizing either.
     show_figure(values_[1], !reachable ? QStringLiteral("\u221e")
                                        : presses_text(odds.expected_crystallizations(),
@@ -120,15 +136,25 @@ void OddsFigures::show_figures(const TPlanOdds& odds, const std::vector<double>&
 
     // A percentile past a double is that far out only because the mean is:
     // there the climb is exponential to any precision, K = -ln(1 - q) E[T].
+    // A percentile past the end of a rulebook's walk is known only to be
+    // beyond it. Under a rulebook whose presses cost differently, what a
+    // percentile costs is no one sum, and only the presses show.
+    const std::optional<double> price = odds.price_per_press();
     for (std::size_t i = 0; i < shown_percentiles.size(); ++i) {
         const double log10 = mean_log10 + std::log10(-std::log1p(-shown_percentiles[i]));
-        show_figure(values_[i + 2], with_money(presses_text(presses[i], log10, reachable),
-                                               cost_of(presses[i], price),
-                                               log10 + std::log10(price), price, currency));
+        QString text = presses_text(presses[i], log10, reachable);
+        if (std::isnan(presses[i]) && reachable && odds.rules_odds()) {
+            const auto walked = static_cast<double>(odds.rules_odds()->curve().done.size()) - 1;
+            text = QStringLiteral("more than ") + qt(format_presses(walked));
+        } else if (price) {
+            text = with_money(text, cost_of(presses[i], *price), log10 + std::log10(*price),
+                              *price, currency);
+        }
+        show_figure(values_[i + 2], text);
     }
 }
 
-void OddsFigures::show_within(std::optional<std::uint64_t> presses, double chance)
+void OddsFigures::show_within(std::optional<std::uint64_t> presses, TBounded chance)
 {
     if (setup_ == Setup::B) {
         const QString caption = QStringLiteral("Within %1 presses:")
@@ -144,19 +170,23 @@ void OddsFigures::show_within(std::optional<std::uint64_t> presses, double chanc
                              within_place_.height());
         within_->setProperty("figure", QStringLiteral("B's chance ") + caption.chopped(1).toLower());
     }
-    show_figure(within_, presses ? qt(format_percent(chance)) : QStringLiteral("\u2013"));
+    show_figure(within_, presses ? chance_text(chance) : QStringLiteral("\u2013"));
 }
 
-void OddsFigures::show_budget(std::optional<double> budget, double price, double chance)
+void OddsFigures::show_budget(std::optional<double> budget, const TSetupOdds& odds,
+                              TBounded chance)
 {
+    const std::optional<double> price = odds.price_per_press();
     if (!budget)
         show_figure(budget_, QStringLiteral("\u2013"));
-    else if (!(price > 0))
+    else if (!odds.priced())
         show_figure(budget_, QStringLiteral("set a price per press"));
-    else
-        show_figure(budget_, qt(format_percent(chance)) +
+    else if (price && *price > 0)
+        show_figure(budget_, chance_text(chance) +
                                  QStringLiteral(" (%1 presses)")
-                                     .arg(qt(format_presses(presses_in_budget(*budget, price)))));
+                                     .arg(qt(format_presses(presses_in_budget(*budget, *price)))));
+    else
+        show_figure(budget_, chance_text(chance));
 }
 
 } // namespace korvex::ui

@@ -12,6 +12,7 @@
 // ("bMedian"). A caption is named for its figure with "Caption" after it.
 
 #include "engine/odds/odds.h"
+#include "engine/rules/setup_odds.h"
 #include "ui/GroupFrame.h"
 
 #include <QRect>
@@ -39,10 +40,10 @@ public:
 
     void title(const TClimbPlan& plan);
     // `presses` holds the presses of the median, 90th and 99th percentile.
-    void show_figures(const TPlanOdds& odds, const std::vector<double>& presses, double price,
+    void show_figures(const TSetupOdds& odds, const std::vector<double>& presses,
                       const QString& currency);
-    void show_within(std::optional<std::uint64_t> presses, double chance);
-    void show_budget(std::optional<double> budget, double price, double chance);
+    void show_within(std::optional<std::uint64_t> presses, TBounded chance);
+    void show_budget(std::optional<double> budget, const TSetupOdds& odds, TBounded chance);
 
 private:
     Setup setup_;

@@ -4,6 +4,8 @@
 #include "ui/OddsField.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -83,14 +85,36 @@ OddsPlanFields::OddsPlanFields(QWidget* parent, const TEnchantState& state)
                                QRect(0, 38, 64, 21), x, QStringLiteral("B's price per press"));
     accept_money(*b_price_);
     b_price_->setPlaceholderText(QStringLiteral("as A"));
+    // Beside "Store B as settings", on its row.
+    auto* rules_caption = new QLabel(QStringLiteral("Rul&es:"), what_if_group_);
+    rules_caption->setObjectName(QStringLiteral("bRulesCaption"));
+    rules_caption->adjustSize();
+    rules_caption->move(10, 61 + (22 - rules_caption->height()) / 2);
+    b_rules_ = new QComboBox(what_if_group_);
+    b_rules_->setObjectName(QStringLiteral("bRules"));
+    const int rules_left = rules_caption->geometry().right() + 6;
+    b_rules_->setGeometry(rules_left, 61, 198 - rules_left, 22);
+    b_rules_->setAccessibleName(QStringLiteral("B's rules"));
+    b_rules_->setAccessibleDescription(
+        QStringLiteral("What B's presses follow: B's rate and safe level, the rulebook in force, "
+                       "or a rulebook to start from"));
+    rules_caption->setBuddy(b_rules_);
+    b_rules_->addItem(QStringLiteral("Rate and safe level"), -1);
+    const std::vector<TRulesPreset> presets = rules_presets(TClimbParams::of(state_));
+    // The first is the settings' own rules, which B's fields already give.
+    for (std::size_t i = 1; i < presets.size(); ++i) {
+        presets_.push_back(std::make_shared<const TRulebook>(presets[i].rules));
+        b_rules_->addItem(QString::fromStdString(presets[i].title),
+                          static_cast<int>(presets_.size() - 1));
+    }
+    sync_rules_choice();
     b_rate_->setText(QString::number(state_.enchant_rate));
     b_safe_->setText(QString::number(state_.safe_enchant));
     b_target_->setText(QString::number(state_.max_enchant));
 
     // First, so the figures are asked for with the clamped number.
-    auto max_enchant = [this] { return std::uint64_t{state_.max_enchant}; };
-    clamp_while_typing(*target_, max_enchant);
-    clamp_while_typing(*b_target_, max_enchant);
+    clamp_while_typing(*target_, [this] { return std::uint64_t{max_in_force(state_)}; });
+    clamp_while_typing(*b_target_, [this] { return std::uint64_t{b_max()}; });
     clamp_while_typing(*b_rate_, [] { return max_rate; });
     clamp_while_typing(*b_safe_, [] { return max_level; });
     for (QLineEdit* field :
@@ -100,21 +124,73 @@ OddsPlanFields::OddsPlanFields(QWidget* parent, const TEnchantState& state)
                 target_typed_ = true;
             Q_EMIT edited();
         });
+    connect(b_rules_, &QComboBox::activated, this, &OddsPlanFields::b_rules_chosen);
     connect(start_, &QLineEdit::textEdited, this, &OddsPlanFields::start_edited);
     connect(follow_, &QCheckBox::toggled, this, &OddsPlanFields::follow_toggled);
 }
 
+void OddsPlanFields::sync_rules_choice()
+{
+    constexpr int in_force = -2;
+    const int listed = b_rules_->findData(in_force);
+    if (state_.rules) {
+        const QString name = state_.rules->name.empty()
+                                 ? QStringLiteral("The rulebook in force")
+                                 : QStringLiteral("In force: ") +
+                                       QString::fromStdString(state_.rules->name);
+        if (listed < 0)
+            b_rules_->insertItem(1, name, in_force);
+        else
+            b_rules_->setItemText(listed, name);
+    } else if (listed >= 0) {
+        // B chose it: B goes back to its own rate and safe level.
+        if (b_rules_->currentIndex() == listed)
+            b_rules_->setCurrentIndex(0);
+        b_rules_->removeItem(listed);
+    }
+    const bool own = !b_rules();
+    b_rate_->setEnabled(own);
+    b_safe_->setEnabled(own);
+    plan_group_->setTitle(state_.rules ? QStringLiteral("Plan (A, the rulebook in force)")
+                                       : QStringLiteral("Plan (A, the stored settings)"));
+}
+
+void OddsPlanFields::b_rules_chosen()
+{
+    sync_rules_choice();
+    // A typed target stays within the maximum of the rules chosen.
+    if (whole_number(*b_target_).value_or(0) > b_max())
+        b_target_->setText(QString::number(b_max()));
+    Q_EMIT edited();
+}
+
+std::shared_ptr<const TRulebook> OddsPlanFields::b_rules() const
+{
+    const int key = b_rules_->currentData().toInt();
+    if (key == -2)
+        return state_.rules;
+    if (key >= 0 && static_cast<std::size_t>(key) < presets_.size())
+        return presets_[static_cast<std::size_t>(key)];
+    return nullptr;
+}
+
+std::uint16_t OddsPlanFields::b_max() const
+{
+    const std::shared_ptr<const TRulebook> rules = b_rules();
+    return rules ? static_cast<std::uint16_t>(rules->levels.size()) : state_.max_enchant;
+}
+
 void OddsPlanFields::follow_state()
 {
-    const std::uint16_t max = state_.max_enchant;
+    sync_rules_choice();
+    const std::uint16_t max = max_in_force(state_);
     // A typed target stays within the maximum when a smaller one is stored.
     if (!target_typed_ || whole_number(*target_).value_or(0) > max) {
         const QSignalBlocker blocker(target_);
         target_->setText(QString::number(max));
     }
-    if (shown_max_ != max && whole_number(*b_target_).value_or(0) > max)
-        b_target_->setText(QString::number(max));
-    shown_max_ = max;
+    if (whole_number(*b_target_).value_or(0) > b_max())
+        b_target_->setText(QString::number(b_max()));
     if (follow_->isChecked()) {
         const QSignalBlocker blocker(start_);
         start_->setText(QString::number(state_.enchant_level));
@@ -145,6 +221,7 @@ TClimbPlan OddsPlanFields::plan_a() const
 {
     TClimbPlan plan;
     plan.params = TClimbParams::of(state_);
+    plan.params.max = max_in_force(state_);
     plan.target = target_within(*target_, plan.params.max);
     // The field, not the item: it is what the user reads beside the figures,
     // and it follows the item at every refresh.
@@ -160,7 +237,7 @@ TClimbPlan OddsPlanFields::plan_b() const
         std::min(whole_number(*b_rate_).value_or(state_.enchant_rate), max_rate));
     plan.params.safe = static_cast<std::uint16_t>(
         std::min(whole_number(*b_safe_).value_or(state_.safe_enchant), max_level));
-    plan.params.max = state_.max_enchant;
+    plan.params.max = b_max();
     plan.target = target_within(*b_target_, plan.params.max);
     plan.start = std::min(plan_a().start, plan.target);
     return plan;
@@ -179,6 +256,12 @@ PlanRequest OddsPlanFields::request(std::optional<std::uint64_t> within) const
     out.b = plan_b();
     out.price_a = price_a();
     out.price_b = price_b();
+    out.a_rules = state_.rules;
+    out.b_rules = b_rules();
+    // Pity counts the failures behind the item; from a level typed, the
+    // climb starts with none.
+    if (state_.rules && follow_->isChecked())
+        out.a_failures = state_.failures_in_row;
     out.within = within;
     if (!budget_->text().isEmpty())
         out.budget = money_amount(*budget_);
@@ -186,7 +269,8 @@ PlanRequest OddsPlanFields::request(std::optional<std::uint64_t> within) const
     out.chart_points = 161;
     // A from a level above +0 with the stored settings: the whole climb's
     // curve goes beside it.
-    out.whole_climb = out.a.start != 0 && target_level(out.a) == state_.max_enchant &&
+    out.whole_climb = !state_.rules && out.a.start != 0 &&
+                      target_level(out.a) == state_.max_enchant &&
                       out.a.params == TClimbParams::of(state_);
     return out;
 }
@@ -196,7 +280,10 @@ QList<QWidget*> OddsPlanFields::a_tab_order() const
     return {target_, start_, follow_, price_, currency_, budget_};
 }
 
-QList<QWidget*> OddsPlanFields::b_tab_order() const { return {b_rate_, b_safe_, b_target_, b_price_}; }
+QList<QWidget*> OddsPlanFields::b_tab_order() const
+{
+    return {b_rate_, b_safe_, b_target_, b_price_, b_rules_};
+}
 
 QString OddsPlanFields::b_rate_text() const { return b_rate_->text(); }
 QString OddsPlanFields::b_safe_text() const { return b_safe_->text(); }

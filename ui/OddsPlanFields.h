@@ -6,12 +6,18 @@
 // maximum while typed; B's rate within 100 and its safe level within what a
 // level can hold, as the settings window keeps them.
 //
+// Under a rulebook in force, A climbs under it (to its maximum, with the
+// failures in a row behind the item where the start follows it). B climbs
+// under the rules chosen in "Rules": its own rate and safe level, the
+// rulebook in force, or one of the rulebooks to start from.
+//
 // Object names: targetLevel, startLevel, startFollows, price, currency,
-// budget, bRate, bSafe, bTarget, bPrice; each caption is its field's name
-// with "Caption" after it.
+// budget, bRate, bSafe, bTarget, bPrice, bRules; each caption is its
+// field's name with "Caption" after it.
 
 #include "engine/odds/odds.h"
 #include "engine/press/state.h"
+#include "engine/rules/rules_presets.h"
 #include "ui/PlanWorker.h"
 
 #include <QList>
@@ -20,9 +26,12 @@
 #include <array>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 
@@ -55,6 +64,8 @@ public:
 
     QString b_rate_text() const;
     QString b_safe_text() const;
+    // The rulebook B climbs under; null: B's rate and safe level.
+    std::shared_ptr<const TRulebook> b_rules() const;
 
     // Median, 90th, 99th; the 99.9th ends the chart.
     static constexpr std::array<double, 4> percentiles{0.5, 0.9, 0.99, 0.999};
@@ -68,11 +79,16 @@ private:
     void follow_toggled(bool follow);
     double price_a() const;
     double price_b() const;
+    // The highest level B's target can be, under B's rules.
+    std::uint16_t b_max() const;
+    // The rulebook in force listed while there is one, and B's rate and
+    // safe level open only while B follows them.
+    void sync_rules_choice();
+    void b_rules_chosen();
 
     const TEnchantState& state_;
     // The target follows the maximum until the user types one.
     bool target_typed_ = false;
-    std::uint16_t shown_max_ = 0;
 
     QGroupBox* plan_group_;
     QLineEdit* target_;
@@ -86,6 +102,10 @@ private:
     QLineEdit* b_safe_;
     QLineEdit* b_target_;
     QLineEdit* b_price_;
+    QComboBox* b_rules_;
+    // The rulebooks to start from B can climb under, made once so that a
+    // choice keeps one rulebook (its figures are kept while it is the same).
+    std::vector<std::shared_ptr<const TRulebook>> presets_;
 };
 
 } // namespace korvex::ui

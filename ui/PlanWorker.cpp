@@ -1,6 +1,7 @@
 #include "ui/PlanWorker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace korvex {
@@ -99,40 +100,42 @@ PlanAnswer PlanWorker::work_out(const PlanRequest& request, const PlanAnswer* be
         before = nullptr;
     PlanAnswer out;
     out.request = request;
-    auto odds_of = [&](const TClimbPlan& plan) -> std::shared_ptr<const TPlanOdds> {
-        if (before && before->request.a == plan)
+    const TSetupPlan setup_a = request.setup_a();
+    const TSetupPlan setup_b = request.setup_b();
+    auto odds_of = [&](const TSetupPlan& setup) -> std::shared_ptr<const TSetupOdds> {
+        if (before && before->request.setup_a() == setup)
             return before->a;
-        if (before && before->request.b == plan)
+        if (before && before->request.setup_b() == setup)
             return before->b;
-        return std::make_shared<const TPlanOdds>(plan, request.chances);
+        return std::make_shared<const TSetupOdds>(setup, request.chances);
     };
     // Where a chance is not reached within the plan's walk, its presses
     // come from the tail, which far out takes a while.
-    const bool same_a = before && before->request.a == request.a;
-    const bool same_b = before && before->request.b == request.b;
+    const bool same_a = before && before->request.setup_a() == setup_a;
+    const bool same_b = before && before->request.setup_b() == setup_b;
     auto work_out_b = [&] {
-        if (request.b == request.a)
+        if (setup_b == setup_a)
             return;
-        out.b = odds_of(request.b);
+        out.b = odds_of(setup_b);
         out.b_presses = same_b ? before->b_presses : out.b->presses_for_chances(request.chances);
     };
     side_by_side(side, work_out_b, [&] {
-        out.a = odds_of(request.a);
+        out.a = odds_of(setup_a);
         out.a_presses = same_a ? before->a_presses : out.a->presses_for_chances(request.chances);
     });
-    if (request.b == request.a) {
+    if (setup_b == setup_a) {
         out.b = out.a;
         out.b_presses = out.a_presses;
     }
 
     if (request.within) {
         const auto presses = static_cast<double>(*request.within);
-        out.a_within = out.a->chance_within(presses);
-        out.b_within = out.b->chance_within(presses);
+        out.a_within = out.a->chance_within_bounds(presses);
+        out.b_within = out.b->chance_within_bounds(presses);
     }
     if (request.budget) {
-        out.a_budget = chance_within_budget(*out.a, *request.budget, request.price_a);
-        out.b_budget = chance_within_budget(*out.b, *request.budget, request.price_b);
+        out.a_budget = out.a->chance_within_budget(*request.budget);
+        out.b_budget = out.b->chance_within_budget(*request.budget);
     }
 
     const bool same_plans = same_a && same_b;
@@ -164,10 +167,17 @@ void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request)
 {
     // One scale for both: out to the later of the two last noted chances
     // (the 99.9th percentile).
-    const TPlanOdds& a = *out.a;
-    const TPlanOdds& b = *out.b;
-    const double a_end = out.a_presses.back();
-    const double b_end = out.b_presses.back();
+    const TSetupOdds& a = *out.a;
+    const TSetupOdds& b = *out.b;
+    // A rulebook's walk that ran out of work before the last chance has no
+    // figure for it: its chart ends where the walk did.
+    auto end_of = [](const TSetupOdds& odds, double last) {
+        if (std::isnan(last) && odds.rules_odds() && !odds.rules_odds()->curve().done.empty())
+            return static_cast<double>(odds.rules_odds()->curve().done.size() - 1);
+        return last;
+    };
+    const double a_end = end_of(a, out.a_presses.back());
+    const double b_end = end_of(b, out.b_presses.back());
     const double x_max = b.reachable() && b_end < 1e300 ? std::max(a_end, b_end) : a_end;
     out.a_samples = cdf_samples(a, request.chart_points, x_max);
     if (out.a_samples.in_means || out.a_samples.x.empty())
@@ -176,8 +186,8 @@ void PlanWorker::work_out_chart(PlanAnswer& out, const PlanRequest& request)
         out.b_samples.x = out.a_samples.x;
         out.b_samples.chance = b.chances_within(out.a_samples.x);
     }
-    if (request.whole_climb && a.climb().reachable())
-        out.whole = a.climb().chances_within(out.a_samples.x);
+    if (request.whole_climb && a.plan_odds() && a.plan_odds()->climb().reachable())
+        out.whole = a.plan_odds()->climb().chances_within(out.a_samples.x);
 }
 
 } // namespace ui

@@ -17,6 +17,7 @@
 // and an edit of B leaves A's.
 
 #include "engine/odds/odds.h"
+#include "engine/rules/setup_odds.h"
 #include "ui/SideThread.h"
 
 #include <chrono>
@@ -39,6 +40,11 @@ struct PlanRequest {
     TClimbPlan b;
     double price_a = 0;
     double price_b = 0;
+    // The rulebook each plan climbs under; null: the plan's three rules.
+    std::shared_ptr<const TRulebook> a_rules;
+    std::shared_ptr<const TRulebook> b_rules;
+    // Failures in a row behind the item A starts from (a rulebook's pity).
+    std::uint32_t a_failures = 0;
     std::optional<std::uint64_t> within;
     std::optional<double> budget;
     // The chance queries every plan's odds note during their walk.
@@ -47,18 +53,21 @@ struct PlanRequest {
     // A's (A is the climb to the maximum from above +0).
     int chart_points = 0;
     bool whole_climb = false;
+    // B starts from the same item as A, with the same failures behind it.
+    TSetupPlan setup_a() const { return {a, a_rules, a_rules ? a_failures : 0, price_a}; }
+    TSetupPlan setup_b() const { return {b, b_rules, b_rules ? a_failures : 0, price_b}; }
     friend bool operator==(const PlanRequest&, const PlanRequest&) = default;
 };
 
 struct PlanAnswer {
     std::uint64_t id = 0;
     PlanRequest request;
-    std::shared_ptr<const TPlanOdds> a;
-    std::shared_ptr<const TPlanOdds> b;
+    std::shared_ptr<const TSetupOdds> a;
+    std::shared_ptr<const TSetupOdds> b;
     // The presses for each of the request's chances.
     std::vector<double> a_presses, b_presses;
-    double a_within = 0, b_within = 0;
-    double a_budget = 0, b_budget = 0;
+    TBounded a_within, b_within;
+    TBounded a_budget, b_budget;
     TRace race;
     double race_error = 0; // how far off the race's figures can be
     TCdfSamples a_samples;

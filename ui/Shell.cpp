@@ -74,6 +74,10 @@ void AppShell::Action_OddsExecute()
         // B stored from the odds window is stored settings like any other.
         QObject::connect(odds_window_, &ui::OddsWindow::settingsStored, odds_window_,
                          [this] { settings_stored(); });
+        QObject::connect(odds_window_, &ui::OddsWindow::rulesStored, odds_window_,
+                         [this](std::shared_ptr<const TRulebook> rules) {
+                             store_rules(std::move(rules));
+                         });
     }
     odds_window_->present();
 }

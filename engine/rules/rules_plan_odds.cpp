@@ -69,6 +69,13 @@ bool TRulesOdds::cost_exact() const
     return valid_ && chain_->least_press_cost() == chain_->most_press_cost();
 }
 
+TBounded TRulesOdds::press_cost() const
+{
+    if (!valid_)
+        return {nan, nan};
+    return {chain_->least_press_cost(), chain_->most_press_cost()};
+}
+
 double TRulesOdds::chance_to_finish() const
 {
     return valid_ ? finish_ : nan;

@@ -41,6 +41,8 @@ public:
     // Whether the cost's distribution is the presses' scaled (one price for
     // every press on the way); where not, the budget figures are bounds.
     bool cost_exact() const;
+    // What one press on the way costs at the least and the most.
+    TBounded press_cost() const;
 
     double chance_to_finish() const;
     double expected_presses() const; // +inf where the target may never be reached

@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(!worker.take(second, std::chrono::milliseconds(0))); // taken once
         (void)first;
 
-        const std::shared_ptr<const TPlanOdds> b = answer->b;
+        const std::shared_ptr<const TSetupOdds> b = answer->b;
         const std::uint64_t third = worker.ask(request(5, 50)).first;
         answer = worker.take(third, long_wait);
         QVERIFY(answer);
@@ -530,8 +530,11 @@ private Q_SLOTS:
         const TClimbPlan b{{50, 2, 8}, 7, 2};
         auto qt = [](const std::u16string& text) { return QString::fromStdU16String(text); };
 
-        // The chart by keys: Tab reaches it from B's price, the arrows pick a
-        // K, and the window and a screen reader read both chances there.
+        // The chart by keys: Tab reaches it from B's price past B's rules,
+        // the arrows pick a K, and the window and a screen reader read both
+        // chances there.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>(window, "bRules"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* chart = control<QWidget>(window, "chart");
         QTRY_COMPARE(QApplication::focusWidget(), chart);

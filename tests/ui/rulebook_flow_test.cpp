@@ -5,10 +5,14 @@
 #include "engine/press/rulebook_press.h"
 #include "engine/rules.h"
 #include "support/shell_flow.h"
+#include "ui/Odds.h"
 #include "ui/Shell.h"
 #include "ui/log/LogView.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QtTest>
@@ -127,20 +131,58 @@ private Q_SLOTS:
                  QStringLiteral("Your +3 Bow of Peril has been successfully enchanted • Record"));
     }
 
-    void oddsWindowSaysItsFiguresAreTheSettings()
+    void oddsWindowFollowsTheRulebookInForce()
     {
         shell->store_rules(rulebook());
         QTest::keyClick(log(), Qt::Key_O, Qt::ControlModifier);
         QTRY_VERIFY(shell->odds_window() && shell->odds_window()->isVisible());
-        auto* notice = control<QLabel>(*shell->odds_window(), "oddsRulesNotice");
+        ui::OddsWindow& window = *shell->odds_window();
+        auto* notice = control<QLabel>(window, "oddsRulesNotice");
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text(),
-                 QStringLiteral("The rulebook “Three steps” is in force. The figures here are still "
-                                "the settings' rules (67 % from +3, maximum +16), not the rulebook's."));
+                 QStringLiteral("The rulebook “Three steps” is in force: A's figures follow it, up "
+                                "to +3. The luck of the climb and this session are judged only "
+                                "under the settings' rules."));
         QCOMPARE(notice->accessibleDescription(), notice->text());
+        QCOMPARE(control<QGroupBox>(window, "planGroup")->title(),
+                 QStringLiteral("Plan (A, the rulebook in force)"));
 
+        // Worked by hand from the rules, E the presses and C the cost to +3:
+        // E2 = 1 + .2 E2 + .3 E1, E1 = 1 + .3 E1 + .2 E0 + .5 E2, E0 = 1 + E1
+        // give E1 = 5.84, E0 = 6.84, E2 = 3.44; with the prices (+2's
+        // protection adds 1) C2 = 4 + .2 C2 + .3 C1 = 10.64, C1 = 15.04,
+        // C0 = 16.04; and the crystallizations
+        // (only at +1, a tenth of its presses) 0.32 from +0.
+        auto figure = [&](const char* name) { return control<QLabel>(window, name)->text(); };
+        QTRY_COMPARE(figure("expectedPresses"), QStringLiteral("6.8 presses · cost 16"));
+        QCOMPARE(figure("expectedCrystallizations"), QStringLiteral("0.3"));
+        QCOMPARE(control<QGroupBox>(window, "oddsGroup")->title(), QStringLiteral("Odds to +3 from +0"));
+        QCOMPARE(figure("thisClimb"), QStringLiteral("not judged under a rulebook"));
+
+        // B climbs under the rulebook in force too, chosen by keys, from +2.
+        auto* start = control<QLineEdit>(window, "startLevel");
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, "2");
+        QTRY_COMPARE(figure("expectedPresses"), QStringLiteral("3.4 presses · cost 10.6"));
+        auto* rules = control<QComboBox>(window, "bRules");
+        QCOMPARE(rules->itemText(1), QStringLiteral("In force: Three steps"));
+        rules->setFocus();
+        QTest::keyClick(rules, Qt::Key_Down);
+        QCOMPARE(rules->currentIndex(), 1);
+        QVERIFY(!control<QLineEdit>(window, "bRate")->isEnabled());
+        QTRY_COMPARE(figure("bExpectedPresses"), figure("expectedPresses"));
+        QCOMPARE(control<QGroupBox>(window, "bOddsGroup")->title(),
+                 QStringLiteral("B: odds to +3 from +2"));
+
+        // Stored from B, the rulebook stays in force; back to the classic
+        // rules the window is the settings' again.
         shell->store_rules(nullptr);
         QVERIFY(!notice->isVisible());
+        QCOMPARE(rules->currentIndex(), 0);
+        QVERIFY(control<QLineEdit>(window, "bRate")->isEnabled());
+        QCOMPARE(control<QGroupBox>(window, "planGroup")->title(),
+                 QStringLiteral("Plan (A, the stored settings)"));
     }
 };
 
