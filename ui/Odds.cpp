@@ -207,9 +207,7 @@ void OddsWindow::show_rules_notice()
             ? QStringLiteral("A rulebook")
             : QStringLiteral("The rulebook \u201C%1\u201D").arg(QString::fromStdString(state_.rules->name));
     const QString text =
-        rulebook + QStringLiteral(" is in force: A's figures follow it, up to +%1. The luck of "
-                                  "the climb and this session are judged only under the "
-                                  "settings' rules.")
+        rulebook + QStringLiteral(" is in force: A's figures follow it, up to +%1.")
                        .arg(max_in_force(state_));
     rules_notice_->setText(text);
     rules_notice_->setAccessibleDescription(text);

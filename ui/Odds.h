@@ -22,6 +22,9 @@
 // The window can be resized: the chart takes the room, and where the screen
 // is too small for everything, the parts scroll above the buttons.
 //
+// Under a rulebook in force, A climbs under it and a line above the parts
+// says so; B climbs under the rules its "Rules" list names.
+//
 // Built the first time it is opened; the shell calls refresh() after every
 // press, stored settings and Reset while it is visible.
 //
@@ -119,8 +122,8 @@ private:
     // and the session count is on the chart, for their marks and steps to
     // stand on: A itself, or drawn beside A where A starts above +0.
     bool whole_climb_on_chart() const;
-    // While a rulebook is in force the figures still describe the three
-    // settings' rules: a line above them says so, naming both.
+    // While a rulebook is in force A's figures follow it: a line above
+    // them says so, naming it and its maximum.
     void show_rules_notice();
     void StoreBClick();
 

@@ -141,8 +141,7 @@ private Q_SLOTS:
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text(),
                  QStringLiteral("The rulebook “Three steps” is in force: A's figures follow it, up "
-                                "to +3. The luck of the climb and this session are judged only "
-                                "under the settings' rules."));
+                                "to +3."));
         QCOMPARE(notice->accessibleDescription(), notice->text());
         QCOMPARE(control<QGroupBox>(window, "planGroup")->title(),
                  QStringLiteral("Plan (A, the rulebook in force)"));
