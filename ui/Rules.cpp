@@ -121,6 +121,14 @@ RulesWindow::RulesWindow(const TEnchantState& state, StoreHook store, QWidget* p
     connect(close_button_, &QToolButton::clicked, this, &RulesWindow::Btn_CloseClick);
 }
 
+RulesWindow::~RulesWindow()
+{
+    // The table outlives this part of the window (QWidget deletes children
+    // later), and a cell still open commits as it goes: its edit must not
+    // reach a draft already gone.
+    disconnect(table_, nullptr, this, nullptr);
+}
+
 void RulesWindow::FormShow()
 {
     use_custom_pointer(*this);

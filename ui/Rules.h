@@ -37,6 +37,7 @@ public:
     using StoreHook = std::function<void(std::shared_ptr<const TRulebook>)>;
 
     RulesWindow(const TEnchantState& state, StoreHook store, QWidget* parent);
+    ~RulesWindow() override;
 
     MessageBox& message_box() { return message_box_; }
     RulesFiles& files() { return files_; }

@@ -7,6 +7,7 @@
 #include "engine/rules/rules_presets.h"
 #include "support/shell_flow.h"
 #include "ui/Rules.h"
+#include "ui/RulesTable.h"
 #include "ui/Shell.h"
 #include "ui/log/LogView.h"
 
@@ -193,6 +194,17 @@ private Q_SLOTS:
         open_rules();
         QCOMPARE(cell(4, 1), QStringLiteral("10.5"));
         QCOMPARE(after->value(), 2);
+    }
+
+    // A cell being typed into when the program closes goes with the window,
+    // its edit kept nowhere (a memory checker sees it reach no freed draft).
+    void aCellStillOpenGoesWithTheWindow()
+    {
+        open_rules();
+        table()->setCurrentCell(1, ui::RulesTable::success);
+        QTest::keyClicks(table(), "0.4");
+        QVERIFY(QApplication::focusWidget() != table()); // the cell's editor
+        shell.reset();
     }
 
     void opensAndSavesFilesThroughTheSeams()
