@@ -428,9 +428,9 @@ TEST(Rulebook, ClassicRulesAgreeWithThePlansOdds)
                                                        static_cast<std::uint16_t>(max)});
                 for (int target = 0; target <= max; ++target)
                     for (int start = 0; start <= (target == 0 ? max : target); ++start) {
-                        SCOPED_TRACE("R" + std::to_string(rate) + " S" + std::to_string(safe) +
-                                     " M" + std::to_string(max) + " +" + std::to_string(start) +
-                                     " to +" + std::to_string(target));
+                        SCOPED_TRACE(testing::Message() << "R" << rate << " S" << safe << " M"
+                                                        << max << " +" << start << " to +"
+                                                        << target);
                         const TPlanOdds odds(plan(rate, safe, max, target, start));
                         const auto resolved =
                             static_cast<std::uint16_t>(target == 0 ? max : target);
