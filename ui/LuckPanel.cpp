@@ -1,5 +1,7 @@
 #include "ui/LuckPanel.h"
 
+#include <cmath>
+
 #include "ui/FigureLabels.h"
 #include "ui/Look.h"
 #include "ui/OddsText.h"
@@ -36,32 +38,52 @@ LuckPanel::LuckPanel(QWidget* parent)
 
 LuckPanel::~LuckPanel() = default;
 
-double LuckPanel::mean_log10() const { return odds_ ? odds_->expected_presses_log10() : 0; }
+double LuckPanel::mean_log10() const
+{
+    if (rules_odds_)
+        return std::log10(rules_odds_->expected_presses());
+    return odds_ ? odds_->expected_presses_log10() : 0;
+}
 
 LuckPanel::Marks LuckPanel::show_luck(const TEnchantState& state, const TClimbTracker& tracker)
 {
-    // The climbs are counted and judged against the settings' three rules;
-    // a rulebook's climbs are not, and no figure here pretends they are.
-    if (state.rules) {
-        show_figure(figures_[0], QStringLiteral("not judged under a rulebook"));
+    // Under pity a climb's odds hang on the failures in a row it started
+    // with, which the climbs counted don't keep: no figure pretends to know.
+    if (!TSession::judges_climbs(state)) {
+        show_figure(figures_[0], QStringLiteral("not judged under a pity rule"));
         show_figure(figures_[1], QStringLiteral("\u2013"));
         show_figure(figures_[2], QStringLiteral("\u2013"));
         return {};
     }
     const TClimbParams params = TClimbParams::of(state);
-    if (!odds_ || odds_->params() != params) {
-        current_walk_.reset(); // it reads the odds it was made with
-        odds_ = std::make_unique<TClimbOdds>(params);
-        current_walk_ = std::make_unique<TClimbWalk>(*odds_);
-        last_longer_.reset();
+    if (state.rules) {
+        if (!rules_odds_ || rules_odds_->rules() != *state.rules) {
+            rules_odds_ = std::make_unique<TRulesOdds>(*state.rules, 0, 0);
+            last_longer_.reset();
+        }
+    } else {
+        rules_odds_.reset();
+        if (!odds_ || odds_->params() != params) {
+            current_walk_.reset(); // it reads the odds it was made with
+            odds_ = std::make_unique<TClimbOdds>(params);
+            current_walk_ = std::make_unique<TClimbWalk>(*odds_);
+            last_longer_.reset();
+        }
     }
+    // A rulebook's curve is walked once and read anywhere; the classic
+    // climb's walk goes on from where it last stood.
+    auto longer_than = [&](double presses) {
+        return rules_odds_ ? rules_odds_->chance_longer(presses)
+                           : current_walk_->chance_longer(presses);
+    };
+    const std::uint16_t max = max_in_force(state);
     const bool same_settings = tracker.params() == params;
     Marks marks;
 
     const std::optional<std::uint64_t> current = same_settings ? tracker.current() : std::nullopt;
     if (current) {
         const auto presses = static_cast<double>(*current);
-        const double longer = current_walk_->chance_longer(presses);
+        const double longer = longer_than(presses);
         show_figure(figures_[0], (*current == 1 ? QStringLiteral("%1 press so far")
                                                 : QStringLiteral("%1 presses so far"))
                                      .arg(grouped(*current)));
@@ -72,11 +94,11 @@ LuckPanel::Marks LuckPanel::show_luck(const TEnchantState& state, const TClimbTr
         // next press sends the item back there; anywhere else above +0 none
         // is in progress until it is back there.
         QString waiting;
-        if (params.max == 0)
+        if (max == 0)
             waiting = QStringLiteral("nothing to climb");
         else if (state.enchant_level == 0)
             waiting = QStringLiteral("starts at +0");
-        else if (state.enchant_level >= params.max)
+        else if (state.enchant_level >= max)
             waiting = QStringLiteral("starts after the next press");
         else
             waiting = QStringLiteral("none yet: the item is at +%1").arg(state.enchant_level);
@@ -88,7 +110,7 @@ LuckPanel::Marks LuckPanel::show_luck(const TEnchantState& state, const TClimbTr
     if (same_settings && finished.count > 0) {
         const auto presses = static_cast<double>(finished.last);
         if (!last_longer_ || last_longer_->first != finished.last)
-            last_longer_.emplace(finished.last, current_walk_->chance_longer(presses));
+            last_longer_.emplace(finished.last, longer_than(presses));
         const double longer = last_longer_->second;
         show_figure(figures_[2], QStringLiteral("%1 presses,\nluckier than %2 of climbs")
                                      .arg(grouped(finished.last))

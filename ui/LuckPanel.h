@@ -2,7 +2,8 @@
 // "Luck": where the climb in progress and the last finished one stand
 // among all climbs with the stored settings: the presses so far, the chance
 // of a climb longer than that, and the last climb's length with the share
-// of climbs that take longer. Beside "This session" (ui/SessionPanel) in
+// of climbs that take longer, under the settings' rules or a rulebook
+// without pity. Beside "This session" (ui/SessionPanel) in
 // the odds window; the marks it works out go on the odds window's chart.
 //
 // Object names: thisClimb, longerChance, lastClimb; each caption is its
@@ -10,6 +11,8 @@
 
 #include "engine/odds/odds.h"
 #include "engine/press/state.h"
+#include "engine/rules/rules_plan_odds.h"
+#include "engine/session/session.h"
 #include "engine/session/climb.h"
 #include "ui/GroupFrame.h"
 
@@ -50,6 +53,8 @@ private:
     std::array<QLabel*, 3> figures_{};
     // The stored settings' odds of a whole climb; rebuilt when they change.
     std::unique_ptr<TClimbOdds> odds_;
+    // Under a rulebook (without pity), its odds of a whole climb instead.
+    std::unique_ptr<TRulesOdds> rules_odds_;
     // The climb in progress grows a press at a time: its chance of going on
     // walks on from the press before, not from the first press.
     std::unique_ptr<TClimbWalk> current_walk_;

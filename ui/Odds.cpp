@@ -345,8 +345,14 @@ bool OddsWindow::whole_climb_on_chart() const
 {
     // A is the whole climb, or starts above +0 with the stored settings and
     // the whole climb's curve was worked out beside it.
-    return a_.odds && !a_.setup.rules && !state_.rules &&
-           target_level(a_.setup.plan) == state_.max_enchant &&
+    if (!a_.odds)
+        return false;
+    // Under a rulebook, A from +0 to its maximum is the whole climb, where
+    // its climbs are judged at all.
+    if (state_.rules)
+        return TSession::judges_climbs(state_) && a_.setup.rules == state_.rules &&
+               a_.setup.plan.start == 0 && target_level(a_.setup.plan) == max_in_force(state_);
+    return !a_.setup.rules && target_level(a_.setup.plan) == state_.max_enchant &&
            a_.setup.plan.params == TClimbParams::of(state_) &&
            (a_.setup.plan.start == 0 || !shown_.whole.empty());
 }

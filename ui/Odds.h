@@ -120,7 +120,8 @@ private:
     void show_session();
     // Whether the curve of the climb from +0 to the maximum that the tracker
     // and the session count is on the chart, for their marks and steps to
-    // stand on: A itself, or drawn beside A where A starts above +0.
+    // stand on: A itself, or drawn beside A where A starts above +0 (under
+    // the settings' rules only).
     bool whole_climb_on_chart() const;
     // While a rulebook is in force A's figures follow it: a line above
     // them says so, naming it and its maximum.

@@ -1,5 +1,9 @@
 #include "engine/session/fairness_text.h"
 
+#include "engine/rules/rulebook.h"
+
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -132,38 +136,56 @@ TFairnessWords describe(const TSessionFairness& fairness)
                       "the rulebook's " + rate + " % on average, each level at its own rate",
                       "under this rulebook");
     }
-    if (rulebook) {
-        words.luck = "Climbs under a rulebook are not judged here yet.";
-        words.climbs = "not judged under a rulebook";
+    if (rulebook && fairness.rules()->pity.kind != TPityKind::none) {
+        words.luck = "Climbs under a pity rule are not judged: their odds hang on the failures "
+                     "in a row each starts with.";
+        words.climbs = "not judged under a pity rule";
         return words;
     }
-    if (p.risky == 0) {
-        words.presses = "No risky press yet.";
-    } else if (params.rate == 0 && p.successes == 0) {
-        words.presses =
-            "At rate 0 every risky press fails: 0 of " + counted(p.risky) + " succeeded.";
-    } else if (params.rate >= 100 && p.successes == p.risky) {
-        words.presses = "At rate 100 every risky press succeeds: " + counted(p.successes) +
-                        " of " + counted(p.risky) + " did.";
-    } else {
-        presses_words(words, p, "the rate's " + std::to_string(params.rate) + " %",
-                      "at this rate");
+    if (!rulebook) {
+        if (p.risky == 0) {
+            words.presses = "No risky press yet.";
+        } else if (params.rate == 0 && p.successes == 0) {
+            words.presses =
+                "At rate 0 every risky press fails: 0 of " + counted(p.risky) + " succeeded.";
+        } else if (params.rate >= 100 && p.successes == p.risky) {
+            words.presses = "At rate 100 every risky press succeeds: " + counted(p.successes) +
+                            " of " + counted(p.risky) + " did.";
+        } else {
+            presses_words(words, p, "the rate's " + std::to_string(params.rate) + " %",
+                          "at this rate");
+        }
     }
 
     const auto c = fairness.climbs();
-    if (params.max == 0) {
+    // Without pity a rulebook's climb can't finish where a level never
+    // succeeds, and is one number of presses where every level always does.
+    std::uint64_t max = params.max;
+    bool unreachable = params.rate == 0 && params.safe < params.max;
+    bool certain = params.rate >= 100 || params.safe >= params.max;
+    if (rulebook) {
+        const std::vector<TLevelRule>& levels = fairness.rules()->levels;
+        max = levels.size();
+        unreachable = std::any_of(levels.begin(), levels.end(),
+                                  [](const TLevelRule& level) { return !(level.success > 0); });
+        certain = std::all_of(levels.begin(), levels.end(),
+                              [](const TLevelRule& level) { return level.success >= 1; });
+    }
+    if (max == 0) {
         words.luck = "With a maximum of +0 there is nothing to climb.";
         words.climbs = "nothing to climb";
         return words;
     }
-    if (params.rate == 0 && params.safe < params.max) {
-        words.luck = "At rate 0 no climb can reach the maximum.";
+    if (unreachable) {
+        words.luck = rulebook ? "Under this rulebook no climb can reach the maximum."
+                              : "At rate 0 no climb can reach the maximum.";
         words.climbs = "none can finish";
         return words;
     }
-    if (params.rate >= 100 || params.safe >= params.max) {
-        words.luck = "Every climb takes exactly " + counted(params.max) +
-                     " presses at these settings: luck plays no part.";
+    if (certain) {
+        words.luck = "Every climb takes exactly " + counted(max) +
+                     (rulebook ? " presses under this rulebook" : " presses at these settings") +
+                     ": luck plays no part.";
         words.climbs = "luck plays no part";
         return words;
     }

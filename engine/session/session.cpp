@@ -1,5 +1,7 @@
 #include "engine/session/session.h"
 
+#include <cmath>
+
 namespace korvex {
 
 void TSession::settings_stored(const TEnchantState& state)
@@ -7,10 +9,19 @@ void TSession::settings_stored(const TEnchantState& state)
     fairness_.settings_stored(state);
     drop_pending();
     ++revision_;
-    if (odds_ && odds_->params() != fairness_.params()) {
+    if (odds_ && (fairness_.rules() || odds_->params() != fairness_.params())) {
         odds_.reset();
         curve_presses_.clear();
     }
+    if (rules_odds_ && (!fairness_.rules() || rules_odds_->rules() != *fairness_.rules())) {
+        rules_odds_.reset();
+        curve_presses_.clear();
+    }
+}
+
+bool TSession::judges_climbs(const TEnchantState& state)
+{
+    return !state.rules || state.rules->pity.kind == TPityKind::none;
 }
 
 void TSession::reset()
@@ -54,14 +65,46 @@ void TSession::place_pending()
             presses.push_back(static_cast<double>(entry.length - 1));
             presses.push_back(static_cast<double>(entry.length));
         }
-    const std::vector<double> chances = odds().chances_within(presses);
+    const std::vector<double> chances = chances_within(presses);
     std::size_t next = 0;
     for (const Pending& entry : pending_)
         if (entry.length != 0) {
-            fairness_.climb_finished(chances[next], chances[next + 1], entry.count);
+            // A rulebook's odds far past a walk that ran out unsettled are
+            // unknown (NaN): such a climb is left out rather than misplaced.
+            if (!std::isnan(chances[next]) && !std::isnan(chances[next + 1]))
+                fairness_.climb_finished(chances[next], chances[next + 1], entry.count);
             next += 2;
         }
     drop_pending();
+}
+
+std::vector<double> TSession::chances_within(const std::vector<double>& presses)
+{
+    if (!fairness_.rules())
+        return odds().chances_within(presses);
+    std::vector<double> out;
+    out.reserve(presses.size());
+    for (const double k : presses)
+        out.push_back(rules_odds().chance_within(k));
+    return out;
+}
+
+std::vector<double> TSession::presses_for_chances(const std::vector<double>& chances)
+{
+    if (!fairness_.rules())
+        return odds().presses_for_chances(chances);
+    std::vector<double> out;
+    out.reserve(chances.size());
+    for (const double chance : chances)
+        out.push_back(rules_odds().presses_for_chance(chance));
+    return out;
+}
+
+const TRulesOdds& TSession::rules_odds()
+{
+    if (!rules_odds_)
+        rules_odds_ = std::make_unique<TRulesOdds>(*fairness_.rules(), 0, 0);
+    return *rules_odds_;
 }
 
 const TClimbOdds& TSession::odds()
@@ -87,10 +130,12 @@ std::vector<TSession::TCurvePoint> TSession::climb_curve()
         chances.reserve(shares.size());
         for (const auto& point : shares)
             chances.push_back(point.chance);
-        curve_presses_ = odds().presses_for_chances(chances);
+        curve_presses_ = presses_for_chances(chances);
     }
     std::vector<TCurvePoint> curve;
     for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (std::isnan(curve_presses_[i]))
+            continue; // past what a rulebook's walk could tell
         if (curve.empty() || curve.back().presses != curve_presses_[i])
             curve.push_back({curve_presses_[i], 0});
         curve.back().share = shares[i].share;

@@ -15,6 +15,7 @@
 
 #include "engine/odds/odds.h"
 #include "engine/press/state.h"
+#include "engine/rules/rules_plan_odds.h"
 #include "engine/session/fairness.h"
 
 #include <array>
@@ -37,9 +38,7 @@ public:
         if (TClimbParams::of(after) != fairness_.params() || after.rules != fairness_.rules())
             settings_stored(after);
         fairness_.press(level_before, after);
-        // The climbs' odds are the classic rules': under a rulebook its
-        // climbs are not placed in them.
-        if (finished_climb && !after.rules) {
+        if (finished_climb && judges_climbs(after)) {
             climb_finished(*finished_climb);
             ++revision_;
         }
@@ -68,6 +67,12 @@ public:
     // curve changed only where this did.
     std::uint64_t revision() const { return revision_; }
 
+    // Whether climbs under the state's rules are placed in their odds: under
+    // the classic rules and a rulebook without pity. Under pity a climb's
+    // odds hang on the failures in a row it started with, which the climbs
+    // counted don't keep, so they are not judged.
+    static bool judges_climbs(const TEnchantState& state);
+
     // Distinct lengths waiting at most; the table holds a third more slots.
     static constexpr std::size_t pending_lengths = 768;
 
@@ -75,12 +80,18 @@ private:
     void climb_finished(std::uint64_t length);
     void place_pending();
     void drop_pending();
+    // The odds of a whole climb under fairness_'s rules, made when first
+    // needed: the classic rules' or the rulebook's.
+    std::vector<double> chances_within(const std::vector<double>& presses);
+    std::vector<double> presses_for_chances(const std::vector<double>& chances);
     const TClimbOdds& odds();
+    const TRulesOdds& rules_odds();
 
     TSessionFairness fairness_;
-    // The odds of fairness_.params() and the presses for each of the
-    // curve's chances, made when first needed.
+    // The odds of fairness_.params() or fairness_.rules(), and the presses
+    // for each of the curve's chances, made when first needed.
     std::unique_ptr<TClimbOdds> odds_;
+    std::unique_ptr<TRulesOdds> rules_odds_;
     std::vector<double> curve_presses_;
 
     // Open addressing on the length; a length of 0 marks a free slot (every

@@ -1,6 +1,8 @@
 #include "fakes.h"
 
 #include "engine/rules.h"
+#include "engine/session/fairness_text.h"
+#include "engine/session/session.h"
 
 #include <cmath>
 #include <memory>
@@ -117,6 +119,34 @@ TEST(RulebookFairness, WeighsEachLevelByItsOwnRate)
     state.rules.reset();
     fairness.press(0, state);
     EXPECT_EQ(fairness.presses().risky, 0u);
+}
+
+// Climbs under a rulebook without pity are placed in its own odds: at +0
+// a press succeeds half the time (else the item stays at +0), so a climb to
+// +1 takes k presses with chance 2^-k. A climb of 1 lies between the
+// shares 0 and 1/2 of fair climbs, one of 3 between 3/4 and 7/8: on
+// average (1/4 + 13/16) / 2 = 17/32. Under pity they are not judged.
+TEST(RulebookFairness, JudgesClimbsUnderARulebookWithoutPity)
+{
+    TRulebook rules;
+    rules.levels = {{0.5, 0.5, 0, 0, 0}};
+    TEnchantState state;
+    state.rules = std::make_shared<const TRulebook>(rules);
+    state.enchant_level = 1;
+    TSession session(state);
+    session.press(0, state, 1);
+    session.press(0, state, 3);
+    const auto climbs = session.fairness().climbs();
+    EXPECT_EQ(climbs.count, 2u);
+    EXPECT_NEAR(climbs.mean_percentile, 17.0 / 32, 1e-12);
+    EXPECT_EQ(describe(session.fairness()).climbs, "2, unluckier than 53 %");
+
+    rules.pity = {TPityKind::forced, 3, 0, 1};
+    state.rules = std::make_shared<const TRulebook>(rules);
+    session.settings_stored(state);
+    session.press(0, state, 1);
+    EXPECT_EQ(session.fairness().climbs().count, 0u);
+    EXPECT_EQ(describe(session.fairness()).climbs, "not judged under a pity rule");
 }
 
 } // namespace

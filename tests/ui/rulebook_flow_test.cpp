@@ -156,7 +156,7 @@ private Q_SLOTS:
         QTRY_COMPARE(figure("expectedPresses"), QStringLiteral("6.8 presses · cost 16"));
         QCOMPARE(figure("expectedCrystallizations"), QStringLiteral("0.3"));
         QCOMPARE(control<QGroupBox>(window, "oddsGroup")->title(), QStringLiteral("Odds to +3 from +0"));
-        QCOMPARE(figure("thisClimb"), QStringLiteral("not judged under a rulebook"));
+        QCOMPARE(figure("thisClimb"), QStringLiteral("starts at +0"));
 
         // B climbs under the rulebook in force too, chosen by keys, from +2.
         auto* start = control<QLineEdit>(window, "startLevel");
