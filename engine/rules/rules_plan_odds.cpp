@@ -144,6 +144,15 @@ double TRulesOdds::presses_for_chance(double chance) const
     return last + detail::presses_until(tail_of(curve_), chance);
 }
 
+TBounded TRulesOdds::presses_for_chance_bounds(double chance) const
+{
+    const double presses = presses_for_chance(chance);
+    if (!std::isnan(presses) || !valid_ || std::isnan(chance))
+        return {presses, presses};
+    // Unsettled past the walk: no press within it reached the chance.
+    return {static_cast<double>(curve_.done.size()), inf};
+}
+
 TBounded TRulesOdds::chance_within_budget(double budget) const
 {
     if (!valid_ || std::isnan(budget))
@@ -162,11 +171,12 @@ TBounded TRulesOdds::budget_for_chance(double chance) const
 {
     if (!valid_ || std::isnan(chance))
         return {nan, nan};
-    const double presses = presses_for_chance(chance);
-    if (presses == 0)
+    const TBounded presses = presses_for_chance_bounds(chance);
+    if (presses.high == 0)
         return {0, 0};
-    auto cost = [&](double price) { return price == 0 ? 0.0 : presses * price; };
-    return {cost(chain_->least_press_cost()), cost(chain_->most_press_cost())};
+    auto cost = [](double count, double price) { return price == 0 ? 0.0 : count * price; };
+    return {cost(presses.low, chain_->least_press_cost()),
+            cost(presses.high, chain_->most_press_cost())};
 }
 
 TCdfSamples cdf_samples(const TRulesOdds& odds, int points, double x_max)
