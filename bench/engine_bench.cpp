@@ -118,6 +118,35 @@ void BM_PressCompactRecord(benchmark::State& bench)
 // the draws take it, into a log that keeps lines compactly: the classic
 // rules against rulebooks of the same sixteen levels. A rulebook's press
 // should cost no more than a fifth over the classic one.
+//
+// A climb's presses differ in what they do: a certain press draws nothing,
+// and a rulebook whose failures mostly stay or drop keeps the item where
+// presses draw and brings it to the maximum (a line more) far more often.
+// `draws_a_press` and `lines_a_press` count them over a million presses of
+// the same climb, outside the timing, so that the work a climb asks for and
+// the cost of the press around it can be told apart.
+class CountingRandom final : public TRandom {
+public:
+    explicit CountingRandom(TRandom& source) : source_(source) {}
+    std::uint32_t below(std::uint32_t bound) override
+    {
+        ++draws;
+        return source_.below(bound);
+    }
+    std::int64_t draws = 0;
+
+private:
+    TRandom& source_;
+};
+
+class LineCountingSink final : public TLogSink {
+public:
+    void append_run(const TLogRun&) override {}
+    void clear_log() override {}
+    void append_press(const TPressLine&, const std::u16string&) override { ++lines; }
+    std::int64_t lines = 0;
+};
+
 void climbing(benchmark::State& bench, std::shared_ptr<const TRulebook> rules)
 {
     TEnchantState state = pressing_state();
@@ -127,6 +156,14 @@ void climbing(benchmark::State& bench, std::shared_ptr<const TRulebook> rules)
     for (auto _ : bench)
         benchmark::DoNotOptimize(enchant_press(state, sink, random));
     bench.SetItemsProcessed(bench.iterations());
+
+    CountingRandom counting(random);
+    LineCountingSink lines;
+    constexpr int presses = 1'000'000;
+    for (int i = 0; i < presses; ++i)
+        enchant_press(state, lines, counting);
+    bench.counters["draws_a_press"] = static_cast<double>(counting.draws) / presses;
+    bench.counters["lines_a_press"] = static_cast<double>(lines.lines) / presses;
 }
 
 // One outcome again and again, as the classic benches above: a risky

@@ -57,19 +57,29 @@ void enchant_normal(TEnchantState& state, TLogSink& log, TRandom& random)
 
 void enchant_max(TEnchantState& state, TLogSink& log) { fail(state, log); }
 
-int progress_percent(const TEnchantState& state)
+namespace {
+
+// level * 100 / max rounded half to even, in exact integers; 100 when the
+// maximum is 0 (the level equals it).
+int percent_of(std::uint32_t level, std::uint32_t max)
 {
-    const std::uint32_t max =
-        state.rules ? static_cast<std::uint32_t>(state.rules->levels.size()) : state.max_enchant;
     if (max == 0)
-        return 100; // the level equals the maximum
-    // Exact integer form of round-half-to-even of level * 100 / max.
-    const std::uint32_t scaled = std::uint32_t{state.enchant_level} * 100;
+        return 100;
+    const std::uint32_t scaled = level * 100;
     std::uint32_t quotient = scaled / max;
     const std::uint32_t twice_remainder = (scaled % max) * 2;
     if (twice_remainder > max || (twice_remainder == max && quotient % 2 == 1))
         ++quotient;
     return static_cast<int>(quotient);
+}
+
+} // namespace
+
+int progress_percent(const TEnchantState& state)
+{
+    const std::uint32_t max =
+        state.rules ? static_cast<std::uint32_t>(state.rules->levels.size()) : state.max_enchant;
+    return percent_of(state.enchant_level, max);
 }
 
 int enchant_press(TEnchantState& state, TLogSink& log, TRandom& random)
@@ -86,21 +96,24 @@ int enchant_press(TEnchantState& state, TLogSink& log, TRandom& random)
     if (state.rules) {
         // At or past a rulebook's maximum a press fails as at the classic one,
         // and the item starts its climbs over with no failures in a row.
-        if (state.enchant_level < state.rules->levels.size()) {
+        const auto max = static_cast<std::uint32_t>(state.rules->levels.size());
+        if (state.enchant_level < max) {
             enchant_by_rules(state, log, random);
         } else {
             enchant_max(state, log);
             state.failures_in_row = 0;
         }
-    } else if (state.enchant_level < state.safe_enchant)
+        ++state.total_count;
+        return percent_of(state.enchant_level, max);
+    }
+    if (state.enchant_level < state.safe_enchant)
         enchant_safe(state, log);
     else if (state.enchant_level < state.max_enchant)
         enchant_normal(state, log, random);
     else
         enchant_max(state, log);
-
     ++state.total_count;
-    return progress_percent(state);
+    return percent_of(state.enchant_level, state.max_enchant);
 }
 
 } // namespace korvex

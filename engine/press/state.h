@@ -7,6 +7,7 @@
 namespace korvex {
 
 struct TRulebook;
+struct TRulesPress;
 
 // The one record of the running simulation: four settings chosen by the user
 // and the counters that presses produce. Nothing of it outlives the process.
@@ -46,6 +47,9 @@ struct TEnchantState {
     // Shared and never changed in place, so a worker may keep one while the
     // player stores another.
     std::shared_ptr<const TRulebook> rules;
+    // `rules` laid out for the press, which lays it out again whenever
+    // `rules` is another rulebook; a cache nobody else reads or writes.
+    std::shared_ptr<const TRulesPress> rules_press;
 
     // Zeroes the record and the counters; the level and settings stay.
     void reset_counters();

@@ -1,5 +1,7 @@
 #include "engine/rules/rules_plan_odds.h"
 
+#include "engine/rules/detail/geometric_tail.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,6 +19,11 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double curve_budget = 6e6;
 constexpr double most_kept = 1e6;
 
+detail::GeometricTail tail_of(const detail::WalkedCurve& curve)
+{
+    return {curve.done.back(), curve.live, curve.out, curve.finish};
+}
+
 // P(D <= t) from the walked curve and its geometric tail; NaN past a walk
 // that ran out of work unsettled.
 long double curve_within(const detail::WalkedCurve& curve, double t)
@@ -28,10 +35,7 @@ long double curve_within(const detail::WalkedCurve& curve, double t)
         return curve.done.back();
     if (!curve.settled)
         return nan;
-    // Past the walk the unfinished chance falls by the share `out` a press,
-    // and the share `finish` of it finishes.
-    const long double gone = -std::expm1((t - last) * std::log1p(-curve.out));
-    return curve.done.back() + curve.live * curve.finish / curve.out * gone;
+    return detail::done_after(tail_of(curve), t - last);
 }
 
 } // namespace
@@ -143,16 +147,17 @@ double TRulesOdds::presses_for_chance(double chance) const
         return inf;
     if (!curve_.settled)
         return nan;
-    // (1 - out)^k <= 1 - (chance - done) out / (finish live)
-    const long double wanted = chance - static_cast<long double>(curve_.done.back());
-    const long double reachable = curve_.live * curve_.finish / curve_.out;
-    if (wanted > reachable)
-        return inf;
-    const double rest = static_cast<double>(1 - wanted / reachable);
-    if (!(rest > 0))
-        return inf;
     const double last = static_cast<double>(curve_.done.size()) - 1;
-    return last + std::max(1.0, std::ceil(std::log(rest) / std::log1p(-curve_.out)));
+    return last + detail::presses_until(tail_of(curve_), chance);
+}
+
+TBounded TRulesOdds::presses_for_chance_bounds(double chance) const
+{
+    const double presses = presses_for_chance(chance);
+    if (!std::isnan(presses) || !valid_ || std::isnan(chance))
+        return {presses, presses};
+    // Unsettled past the walk: no press within it reached the chance.
+    return {static_cast<double>(curve_.done.size()), inf};
 }
 
 TBounded TRulesOdds::chance_within_budget(double budget) const
@@ -173,11 +178,12 @@ TBounded TRulesOdds::budget_for_chance(double chance) const
 {
     if (!valid_ || std::isnan(chance))
         return {nan, nan};
-    const double presses = presses_for_chance(chance);
-    if (presses == 0)
+    const TBounded presses = presses_for_chance_bounds(chance);
+    if (presses.high == 0)
         return {0, 0};
-    auto cost = [&](double price) { return price == 0 ? 0.0 : presses * price; };
-    return {cost(chain_->least_press_cost()), cost(chain_->most_press_cost())};
+    auto cost = [](double count, double price) { return price == 0 ? 0.0 : count * price; };
+    return {cost(presses.low, chain_->least_press_cost()),
+            cost(presses.high, chain_->most_press_cost())};
 }
 
 TCdfSamples cdf_samples(const TRulesOdds& odds, int points, double x_max)
@@ -208,8 +214,7 @@ Side side_at(const detail::WalkedCurve& curve, double t)
     if (!curve.complete && curve.settled) {
         const double last = static_cast<double>(curve.done.size()) - 1;
         side.out = curve.out;
-        side.left = curve.live * curve.finish / curve.out *
-                    std::exp((t - last) * std::log1p(-static_cast<long double>(curve.out)));
+        side.left = detail::left_after(tail_of(curve), t - last);
     }
     return side;
 }

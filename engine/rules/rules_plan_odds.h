@@ -60,10 +60,14 @@ public:
     // The smallest whole K with chance_within(K) >= chance; 0 for a chance
     // of 0 or less, +inf where no K reaches it, NaN for NaN.
     double presses_for_chance(double chance) const;
+    // The same, or where the walk ran out unsettled before reaching the
+    // chance, the bounds: past the walk, and at most never.
+    TBounded presses_for_chance_bounds(double chance) const;
 
     // The chance the climb is paid for within `budget`, and the smallest
-    // budget that reaches `chance`: exact where cost_exact(), else bounds
-    // from the cheapest and the dearest press on the way.
+    // budget that reaches `chance`: exact where cost_exact() and exact(),
+    // else bounds from the cheapest and the dearest press on the way and
+    // the bounds of the presses.
     TBounded chance_within_budget(double budget) const;
     TBounded budget_for_chance(double chance) const;
 

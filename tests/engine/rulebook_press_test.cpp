@@ -209,6 +209,18 @@ INSTANTIATE_TEST_SUITE_P(
         RulesCase{"cap_below_the_levels_chance", growing(0.1, 0.3), 2, 5, 0.45,
                   {gray(u"Your +2 Bow of Peril has been successfully enchanted "),
                    aqua(u"\u2022 Record\r\n")}, 3, 3, {.success = 1}, 0},
+        // A hundred failures of 0.001: 0.6 of success, so 0.55 succeeds.
+        RulesCase{"growing_by_a_hundred_small_steps", growing(0.001, 0.9), 2, 100, 0.55,
+                  {gray(u"Your +2 Bow of Peril has been successfully enchanted "),
+                   aqua(u"\u2022 Record\r\n")}, 3, 3, {.success = 1}, 0},
+        // ... and the rest shrunk by 0.4 / 0.5: stay 0.16, from 0.6 to 0.76.
+        RulesCase{"growing_by_a_hundred_small_steps_stays", growing(0.001, 0.9), 2, 100, 0.75,
+                  {yellow(failed + u"+2 Bow of Peril stays at +2\r\n")}, 2, 1,
+                  {.fail = 1, .stay = 1}, 101},
+        // One failure of 0.5 makes 1: a success, not forced, and no draw.
+        RulesCase{"growing_to_a_certain_success", growing(0.5, 1), 1, 1, std::nullopt,
+                  {gray(u"Your +1 Bow of Peril has been successfully enchanted "),
+                   aqua(u"\u2022 Record\r\n")}, 2, 2, {.success = 1}, 0},
         RulesCase{"drop_at_zero_stays", drop_at_zero(), 0, 0, 0.7,
                   {yellow(failed + u"+0 Bow of Peril stays at +0\r\n")}, 0, 1,
                   {.fail = 1, .stay = 1}, 1}),
@@ -259,6 +271,34 @@ TEST(RulebookPress, CountersAddUpOverManyPresses)
     EXPECT_GT(state.destroy_count, 0u);
     EXPECT_LE(state.enchant_level, 4);
     EXPECT_EQ(state.record_level, 4);
+}
+
+// Another rulebook stored between two presses is the one the next press
+// follows, however the first was pressed.
+TEST(RulebookPress, FollowsTheRulebookStoredSinceTheLastPress)
+{
+    TEnchantState state;
+    state.rules = std::make_shared<const TRulebook>(four_levels());
+    state.enchant_level = 1;
+    state.record_level = 4;
+    DiscardingSink log;
+    PointRandom stays(0.6);
+    enchant_press(state, log, stays);
+    EXPECT_EQ(state.stay_count, 1u);
+
+    TRulebook surer = four_levels();
+    surer.levels[1].success = 0.7;
+    state.rules = std::make_shared<const TRulebook>(surer);
+    PointRandom succeeds(0.6);
+    enchant_press(state, log, succeeds);
+    EXPECT_EQ(state.success_count, 1u);
+    EXPECT_EQ(state.enchant_level, 2);
+
+    state.rules = std::make_shared<const TRulebook>(four_levels());
+    state.enchant_level = 1;
+    PointRandom stays_again(0.6);
+    enchant_press(state, log, stays_again);
+    EXPECT_EQ(state.stay_count, 2u);
 }
 
 // "Failed at +N" finds a failure whatever it did to the item, and plain

@@ -558,6 +558,18 @@ TEST(Rulebook, AnUnsettledTailIsBoundedAndSaysSo)
     EXPECT_LE(far.low, truth);
     EXPECT_GE(far.high, truth);
     EXPECT_LT(far.low, far.high);
+    // The median, four presses for each of ln 2 / 1e-6 attempts, lies past
+    // the walk, and so does what it costs at one a press.
+    EXPECT_TRUE(std::isnan(odds.presses_for_chance(0.5)));
+    const TBounded median = odds.presses_for_chance_bounds(0.5);
+    EXPECT_EQ(median.low, walked + 1);
+    EXPECT_GE(median.high, 4 * std::ceil(std::log(0.5) / std::log1p(-1e-6)));
+    const TRulesOdds priced(book({rule(1, 0, 0, 0, 1), rule(1, 0, 0, 0, 1), rule(1, 0, 0, 0, 1),
+                                  rule(1e-6, 0, 0, 0, 1)}),
+                            0, 0);
+    const TBounded median_cost = priced.budget_for_chance(0.5);
+    EXPECT_EQ(median_cost.low, static_cast<double>(priced.curve().done.size()));
+    EXPECT_TRUE(std::isinf(median_cost.high));
     EXPECT_NEAR(odds.expected_presses(), 4e6, 1e-3); // four presses an attempt, a million attempts
     const TRaceFigures figures = race_figures(odds, TRulesOdds(classic_rules({50, 0, 30}), 0, 0));
     EXPECT_GT(figures.error, 0);

@@ -1,5 +1,7 @@
 #include "engine/rules/detail/level_chain.h"
 
+#include "engine/rules/detail/geometric_tail.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -78,6 +80,8 @@ struct LevelChain::Walk {
     double finish = 0;    // share of `live` that finishes per press, once settled
     bool settled = false;
     std::vector<double> mass, next;
+
+    GeometricTail tail() const { return {done, live, out, finish}; }
 };
 
 LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_t target,
@@ -206,6 +210,7 @@ LevelChain::LevelChain(const TRulebook& rules, std::uint16_t start, std::uint16_
     }
     flat_begin_.push_back(static_cast<std::uint32_t>(flat_to_.size()));
     factor();
+    solve_far();
 }
 
 void LevelChain::factor()
@@ -294,15 +299,14 @@ std::vector<long double> LevelChain::solve_near(std::vector<long double> r) cons
     return r;
 }
 
-std::vector<long double> LevelChain::solve(const std::vector<long double>& rhs) const
+void LevelChain::solve_far()
 {
-    // The far moves lead to few states: +0 and the level a destroyed item
-    // comes back at, each with its count of failures. Each solution is the
-    // near one plus those states' values times what reaching them is worth.
+    // What reaching each far state is worth from every state, and the chance
+    // of leaving the live states without passing one: the same for every
+    // solve, so worked once here rather than in each.
     const std::size_t n = live_.size(), f = far_.size();
-    const std::vector<long double> u = solve_near(rhs);
     if (f == 0)
-        return u;
+        return;
     std::vector<long double> end(n, 0);
     std::vector<std::vector<long double>> to_far(f, std::vector<long double>(n, 0));
     for (std::size_t i = 0; i < n; ++i) {
@@ -318,10 +322,23 @@ std::vector<long double> LevelChain::solve(const std::vector<long double>& rhs) 
             }
         }
     }
-    const std::vector<long double> ends = solve_near(end);
-    std::vector<std::vector<long double>> v(f);
+    far_ends_ = solve_near(std::move(end));
+    far_worth_.resize(f);
     for (std::size_t g = 0; g < f; ++g)
-        v[g] = solve_near(to_far[g]);
+        far_worth_[g] = solve_near(std::move(to_far[g]));
+}
+
+std::vector<long double> LevelChain::solve(const std::vector<long double>& rhs) const
+{
+    // The far moves lead to few states: +0 and the level a destroyed item
+    // comes back at, each with its count of failures. Each solution is the
+    // near one plus those states' values times what reaching them is worth.
+    const std::size_t n = live_.size(), f = far_.size();
+    std::vector<long double> result = solve_near(rhs);
+    if (f == 0)
+        return result;
+    const std::vector<long double>& ends = far_ends_;
+    const std::vector<std::vector<long double>>& v = far_worth_;
     // Among the far states: x_a = u_a + sum over b of v_b(a) x_b, whose
     // row leaves the far states with ends(a). The same elimination as the
     // band's, dense.
@@ -329,7 +346,7 @@ std::vector<long double> LevelChain::solve(const std::vector<long double>& rhs) 
     std::vector<long double> excess(f), b(f), pivot(f), x(f);
     for (std::size_t r = 0; r < f; ++r) {
         excess[r] = ends[far_[r]];
-        b[r] = u[far_[r]];
+        b[r] = result[far_[r]];
         for (std::size_t g = 0; g < f; ++g)
             if (g != r)
                 a[r][g] = v[g][far_[r]];
@@ -358,11 +375,12 @@ std::vector<long double> LevelChain::solve(const std::vector<long double>& rhs) 
             sum += a[r][h] * x[h];
         x[r] = sum / pivot[r];
     }
-    std::vector<long double> result = u;
-    for (std::size_t i = 0; i < n; ++i)
-        if (live_[i])
-            for (std::size_t g = 0; g < f; ++g)
-                result[i] += v[g][i] * x[g];
+    for (std::size_t g = 0; g < f; ++g) {
+        const std::vector<long double>& worth = v[g];
+        for (std::size_t i = 0; i < n; ++i)
+            if (live_[i])
+                result[i] += worth[i] * x[g];
+    }
     return result;
 }
 
@@ -491,11 +509,7 @@ double LevelChain::chance_within(double presses) const
         return nan;
     if (state.t >= presses || state.live == 0)
         return std::min(1.0, static_cast<double>(state.done));
-    // Past the walk the unfinished chance falls by the share `out` a press,
-    // and the share `finish` of it finishes.
-    const double left = presses - state.t;
-    const long double gone = -std::expm1(left * std::log1p(-state.out)); // 1 - (1 - out)^left
-    const long double done = state.done + state.live * state.finish / state.out * gone;
+    const long double done = done_after(state.tail(), presses - state.t);
     return std::min(1.0, static_cast<double>(done));
 }
 
@@ -513,15 +527,7 @@ double LevelChain::presses_for_chance(double chance) const
         return state.t;
     if (state.live == 0)
         return inf;
-    // (1 - out)^k <= 1 - (chance - done) out / (finish live)
-    const long double wanted = chance - state.done;
-    const long double reachable = state.live * state.finish / state.out;
-    if (wanted > reachable)
-        return inf;
-    const double rest = static_cast<double>(1 - wanted / reachable);
-    if (!(rest > 0))
-        return inf;
-    return state.t + std::max(1.0, std::ceil(std::log(rest) / std::log1p(-state.out)));
+    return state.t + presses_until(state.tail(), chance);
 }
 
 WalkedCurve LevelChain::curve(double budget) const

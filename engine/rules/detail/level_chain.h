@@ -79,6 +79,7 @@ private:
     // The expected sum over the presses of the climb of `per_press`.
     double expected_sum(const std::vector<double>& per_press) const;
     void factor();
+    void solve_far();
     std::size_t index(std::size_t level, std::size_t count) const { return level * counts_ + count; }
 
     std::size_t start_, target_, top_;
@@ -102,6 +103,10 @@ private:
     // above it, and each row's pivot.
     std::vector<long double> lower_, upper_, pivot_;
     std::vector<std::size_t> far_; // states some far move leads to
+    // From every state: the chance of leaving the live states before any far
+    // state, and for each far state, of coming to it first.
+    std::vector<long double> far_ends_;
+    std::vector<std::vector<long double>> far_worth_;
 };
 
 } // namespace korvex::detail
