@@ -30,17 +30,7 @@ const QStringList csv_filters{QStringLiteral("CSV (*.csv)"), QStringLiteral("All
 // rules in force state it.
 std::vector<double> stated_rates(const TEnchantState& state)
 {
-    std::vector<double> rates;
-    if (state.rules) {
-        for (const TLevelRule& rule : state.rules->levels)
-            rates.push_back(rule.success);
-        rates.push_back(0); // at the maximum no press succeeds
-        return rates;
-    }
-    const TClimbParams params = TClimbParams::of(state);
-    for (std::uint16_t level = 0; level <= params.max; ++level)
-        rates.push_back(stated_rate(params, level).value_or(0));
-    return rates;
+    return stated_rates(state.rules ? *state.rules : classic_rules(TClimbParams::of(state)));
 }
 
 QString csv_error(const QString& path, std::size_t line, std::size_t column, const QString& what)
