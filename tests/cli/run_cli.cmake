@@ -231,6 +231,28 @@ elseif(CASE STREQUAL "rules")
   run_cli(ARGS check --rules "${DATA}/three_ways.json" "${DATA}/outcome_records.csv" STATUS 0)
   expect_contains("${out}" "with 0 stays and 3 destructions counted, a fair game gives outcomes this far off 1 time in 8"
     "outcome words")
+  # A fair walk up and down 300 levels (+0 can only stay): on average
+  # 300 * 301 presses, but its chances settle far past what is walked, so
+  # the percentiles and the chance within 100,000 come as bounds.
+  string(REPEAT "{\"success\": 0.5, \"down\": 0.5}," 299 levels)
+  file(WRITE "${WORK}/walk.json"
+    "{\"format\": \"korvex-rules\", \"version\": 1, \"levels\": [${levels}{\"success\": 0.5, \"down\": 0.5}]}")
+  run_cli(ARGS odds --rules "${WORK}/walk.json" --within 100000 --json STATUS 0)
+  expect_numbers("${out}" "long walk" expected_presses=90300 max=300)
+  string(JSON exact GET "${out}" exact)
+  string(JSON median TYPE "${out}" median)
+  string(JSON median_high TYPE "${out}" median_high)
+  string(JSON median_low GET "${out}" median_low)
+  string(JSON low GET "${out}" chance_within_low)
+  string(JSON high GET "${out}" chance_within_high)
+  if(NOT exact STREQUAL "OFF" OR NOT median STREQUAL "NULL" OR NOT median_high STREQUAL "NULL"
+     OR NOT median_low GREATER 300 OR NOT low LESS high)
+    message(FATAL_ERROR "bounds past the walk: ${out}")
+  endif()
+  run_cli(ARGS odds --rules "${WORK}/walk.json" STATUS 0)
+  expect_contains("${out}" "half of all climbs are done within: at least " "a bound in words")
+  run_cli(ARGS race --rules "${WORK}/walk.json" --b-rate 60 --b-safe 0 --b-max 300 STATUS 0)
+  expect_contains("${out}" "A needs fewer presses: about " "a race within bounds")
   # Faults: the file's by line and field, a rulebook beside the three rules.
   foreach(command odds simulate "check;${DATA}/records.csv")
     run_cli(ARGS ${command} --rules "${DATA}/bad_rules.json" STATUS 2)
