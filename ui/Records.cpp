@@ -26,11 +26,11 @@ namespace {
 
 const QStringList csv_filters{QStringLiteral("CSV (*.csv)"), QStringLiteral("All files (*)")};
 
-// The chance a press succeeds at each level from +0 to the maximum, as the
-// rules in force state it.
-std::vector<double> stated_rates(const TEnchantState& state)
+// The rules in force as a rulebook: the stored one, or the one the three
+// settings make.
+TRulebook rules_in_force(const TEnchantState& state)
 {
-    return stated_rates(state.rules ? *state.rules : classic_rules(TClimbParams::of(state)));
+    return state.rules ? *state.rules : classic_rules(TClimbParams::of(state));
 }
 
 QString csv_error(const QString& path, std::size_t line, std::size_t column, const QString& what)
@@ -130,22 +130,28 @@ void RecordsWindow::Btn_CloseClick() { hide(); }
 
 void RecordsWindow::refresh()
 {
-    std::vector<double> stated = stated_rates(state_);
-    if (stated == stated_)
+    TRulebook rules = rules_in_force(state_);
+    if (rules_ && rules == *rules_)
         return;
-    stated_ = std::move(stated);
-    // The table's edited() recomputes where the levels change; the rates alone do not.
+    rules_ = std::move(rules);
+    stated_ = stated_rates(*rules_);
+    // The table's edited() recomputes where the levels or the outcomes
+    // shown change; the chances alone do not.
     const int levels = static_cast<int>(stated_.size()) - 1;
-    if (table_->rowCount() != levels)
-        table_->set_levels(levels);
-    else
+    const int rows_before = table_->rowCount();
+    const std::vector<int> columns_before = table_->typed_columns();
+    table_->set_levels(levels);
+    table_->set_outcomes(possible_outcomes(*rules_));
+    if (table_->rowCount() == rows_before && table_->typed_columns() == columns_before)
         recompute();
 }
 
 void RecordsWindow::recompute()
 {
+    if (!rules_)
+        return;
     const std::vector<TLevelCount> counts = table_->counts();
-    const TRecordsCheck check = check_records(stated_, counts);
+    const TRecordsCheck check = check_records(*rules_, counts);
     write_records_words(*words_, describe_records(check), table_->first_problem().value_or(QString()));
 
     std::vector<RecordsChart::Level> levels(static_cast<std::size_t>(table_->rowCount()));

@@ -120,6 +120,18 @@ std::optional<TMultinomialTest> outcome_test(const TRulebook& rules, const TLeve
 
 } // namespace
 
+TPossibleOutcomes possible_outcomes(const TRulebook& rules)
+{
+    TPossibleOutcomes possible;
+    for (std::size_t level = 0; level < rules.levels.size(); ++level) {
+        const Outcomes chances = stated_outcomes(rules, static_cast<std::uint16_t>(level));
+        possible.stays = possible.stays || chances.stay > 0;
+        possible.drops = possible.drops || chances.drop > 0;
+        possible.destructions = possible.destructions || chances.destroy > 0;
+    }
+    return possible;
+}
+
 TRecordsCheck check_records(const TRulebook& rules, std::span<const TLevelCount> counts)
 {
     TRecordsCheck check = check_records(stated_rates(rules), counts);

@@ -95,6 +95,15 @@ TRecordsCheck check_records(const TClimbParams& rules, std::span<const TLevelCou
 // is read as standing at the last.
 TRecordsCheck check_records(std::span<const double> stated, std::span<const TLevelCount> counts);
 
+// Which outcomes beside success and crystallization a press can have at
+// some level of the rulebook (protection's stays and drops included), so
+// a player is asked to count only those.
+struct TPossibleOutcomes {
+    bool stays = false, drops = false, destructions = false;
+    friend bool operator==(const TPossibleOutcomes&, const TPossibleOutcomes&) = default;
+};
+TPossibleOutcomes possible_outcomes(const TRulebook& rules);
+
 // The same under a rulebook: each level against its own chance of success
 // and, where the player counted stays, drops or destructions, against the
 // chance of every outcome (its protection included, pity left out).
