@@ -44,7 +44,11 @@ void write_words(const TRecordsCheck& check, std::ostream& out)
             out << ": no tries yet\n";
             continue;
         }
-        if (level.observed_rate == level.stated_rate)
+        // A level tested over every outcome has that test's words; the
+        // others, success against failure.
+        if (level.multinomial)
+            out << ": " << outcomes_words(level);
+        else if (level.observed_rate == level.stated_rate)
             out << ": right on the stated rate";
         else
             out << ": a fair game gives a record this far off " << how_rare(level.test.p_value);
@@ -53,8 +57,6 @@ void write_words(const TRecordsCheck& check, std::ostream& out)
         if (level.streak)
             out << "; " << *count.longest_failure_run << " failures in a row in " << count.tries
                 << " tries comes " << how_rare(level.streak->p_value) << " in a fair game";
-        if (const std::string outcomes = outcomes_words(level); !outcomes.empty())
-            out << "; " << outcomes;
         if (level.more_tries) {
             const std::string lower = rate_words(std::max(0.0, level.stated_rate - 0.05));
             if (*level.more_tries > 0)

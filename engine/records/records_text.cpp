@@ -68,9 +68,11 @@ std::string outcomes_words(const TLevelCheck& level)
     std::string listed;
     for (std::size_t i = 0; i < kinds.size(); ++i)
         listed += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
-    const std::string often_words = often(level.test.log_p);
-    return "with " + listed + " counted, a fair game gives outcomes this far off " +
-           (level.exact || often_words == "never" ? "" : "about ") + often_words;
+    const std::string head = "with " + listed + " counted, a fair game ";
+    if (std::isinf(level.test.log_p) && level.test.log_p < 0)
+        return head + "never gives outcomes like these";
+    return head + "gives outcomes this far off " + (level.exact ? "" : "about ") +
+           often(level.test.log_p);
 }
 
 std::string rate_words(double rate)

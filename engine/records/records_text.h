@@ -48,7 +48,8 @@ TRecordsWords describe_records(const TRecordsCheck& check);
 
 // A level whose test weighed every outcome counted: "with 6 stays and 2
 // destructions counted, a fair game gives outcomes this far off 1 time in
-// 40", "about 1 time in 40" where the test is an approximation. Empty for
+// 40", "about 1 time in 40" where the test is an approximation, "never
+// gives outcomes like these" where the rules rule one out. Empty for
 // a level tested on success against failure alone.
 std::string outcomes_words(const TLevelCheck& level);
 

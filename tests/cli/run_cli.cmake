@@ -229,7 +229,7 @@ elseif(CASE STREQUAL "rules")
     message(FATAL_ERROR "a level of three outcomes: ${out}")
   endif()
   run_cli(ARGS check --rules "${DATA}/three_ways.json" "${DATA}/outcome_records.csv" STATUS 0)
-  expect_contains("${out}" "with 0 stays and 3 destructions counted, a fair game gives outcomes this far off 1 time in 8"
+  expect_contains("${out}" "at +0: 1 of 4, stated 50 %: with 0 stays and 3 destructions counted, a fair game gives outcomes this far off 1 time in 8"
     "outcome words")
   # A fair walk up and down 300 levels (+0 can only stay): on average
   # 300 * 301 presses, but its chances settle far past what is walked, so
