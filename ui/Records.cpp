@@ -95,10 +95,10 @@ RecordsWindow::~RecordsWindow()
 
 void RecordsWindow::lay_out()
 {
-    auto* top = new QHBoxLayout;
-    top->setSpacing(7);
-    top->addWidget(table_, 3);
-    top->addWidget(chart_, 2);
+    top_ = new QHBoxLayout;
+    top_->setSpacing(7);
+    top_->addWidget(table_, 3);
+    top_->addWidget(chart_, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
@@ -112,7 +112,7 @@ void RecordsWindow::lay_out()
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(7, 7, 7, 4);
     window->setSpacing(6);
-    window->addLayout(top, 3);
+    window->addLayout(top_, 3);
     window->addWidget(words_, 2);
     window->addLayout(buttons);
 }
@@ -141,7 +141,13 @@ void RecordsWindow::refresh()
     const int rows_before = table_->rowCount();
     const std::vector<int> columns_before = table_->typed_columns();
     table_->set_levels(levels);
-    table_->set_outcomes(possible_outcomes(*rules_));
+    const TPossibleOutcomes outcomes = possible_outcomes(*rules_);
+    table_->set_outcomes(outcomes);
+    // The outcomes' columns take room from the chart, so the check keeps
+    // enough to be read.
+    const bool wide = outcomes.stays || outcomes.drops || outcomes.destructions;
+    top_->setStretch(0, wide ? 2 : 3);
+    top_->setStretch(1, wide ? 1 : 2);
     if (table_->rowCount() == rows_before && table_->typed_columns() == columns_before)
         recompute();
 }

@@ -27,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QToolButton;
 
 namespace korvex::ui {
@@ -73,6 +74,7 @@ private:
     QToolButton* open_button_;
     QToolButton* save_button_;
     QToolButton* close_button_;
+    QHBoxLayout* top_; // the table beside the chart
 };
 
 } // namespace korvex::ui

@@ -51,16 +51,11 @@ RecordsTable::RecordsTable(QWidget* parent) : QTableWidget(0, 7, parent)
     setObjectName(QStringLiteral("recordsTable"));
     setAccessibleName(QStringLiteral("Records by level"));
     setHorizontalHeaderLabels({QStringLiteral("Tries"), QStringLiteral("Successes"),
-                               QStringLiteral("Longest failure run"), QStringLiteral("Check"),
-                               QStringLiteral("Stays"), QStringLiteral("Drops"),
-                               QStringLiteral("Destructions")});
-    // The outcomes stand before the check on screen; their numbers come
-    // after it, so the first four columns are what they have always been.
-    for (const OutcomeColumn& outcome : outcome_columns) {
-        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(outcome.column),
-                                        horizontalHeader()->visualIndex(check_column));
+                               QStringLiteral("Longest failure run"), QStringLiteral("Stays"),
+                               QStringLiteral("Drops"), QStringLiteral("Destructions"),
+                               QStringLiteral("Check")});
+    for (const OutcomeColumn& outcome : outcome_columns)
         setColumnHidden(outcome.column, true);
-    }
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -288,11 +283,9 @@ void RecordsTable::keyPressEvent(QKeyEvent* event)
 std::vector<int> RecordsTable::typed_columns() const
 {
     std::vector<int> columns;
-    for (int visual = 0; visual < columnCount(); ++visual) {
-        const int column = horizontalHeader()->logicalIndex(visual);
+    for (int column = 0; column < columnCount(); ++column)
         if (column != check_column && !isColumnHidden(column))
             columns.push_back(column);
-    }
     return columns;
 }
 

@@ -30,17 +30,17 @@ public:
     static constexpr int tries_column = 0;
     static constexpr int successes_column = 1;
     static constexpr int run_column = 2;
-    static constexpr int check_column = 3;
-    // Shown before the check (moved there on screen), where the rules give them.
-    static constexpr int stays_column = 4;
-    static constexpr int drops_column = 5;
-    static constexpr int destructions_column = 6;
+    // Shown where the rules give them.
+    static constexpr int stays_column = 3;
+    static constexpr int drops_column = 4;
+    static constexpr int destructions_column = 5;
+    static constexpr int check_column = 6;
 
     explicit RecordsTable(QWidget* parent);
 
     // A row for each of `levels` levels from +0; the rows kept keep their text.
     void set_levels(int levels);
-    // The columns a player types into, in the order they stand on screen.
+    // The columns a player types into, as they stand on screen.
     std::vector<int> typed_columns() const;
     // Shows the columns of the outcomes the rules in force can give; the
     // text of a hidden one is kept but not read.

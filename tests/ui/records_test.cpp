@@ -5,12 +5,12 @@
 
 #include "support/shell_flow.h"
 #include "ui/Records.h"
+#include "ui/RecordsTable.h"
 #include "ui/Shell.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -96,7 +96,8 @@ private Q_SLOTS:
         QCOMPARE(table()->currentColumn(), 0);
         type_cell(QStringLiteral("3"));
         type_cell(QStringLiteral("5"));
-        QCOMPARE(table()->item(13, 3)->text(), QStringLiteral("more successes than tries"));
+        QCOMPARE(table()->item(13, ui::RecordsTable::check_column)->text(),
+                 QStringLiteral("more successes than tries"));
         QCOMPARE(table()->item(13, 1)->data(Qt::AccessibleDescriptionRole).toString(),
                  QStringLiteral("+13: more successes than tries"));
         QVERIFY(words().startsWith(QStringLiteral("Left out until it is mended: +13")));
@@ -214,11 +215,9 @@ private Q_SLOTS:
         open_records();
         QCOMPARE(table()->rowCount(), 2);
         QStringList shown;
-        for (int visual = 0; visual < table()->columnCount(); ++visual) {
-            const int column = table()->horizontalHeader()->logicalIndex(visual);
+        for (int column = 0; column < table()->columnCount(); ++column)
             if (!table()->isColumnHidden(column))
                 shown << table()->horizontalHeaderItem(column)->text();
-        }
         QCOMPARE(shown, (QStringList{QStringLiteral("Tries"), QStringLiteral("Successes"),
                                      QStringLiteral("Longest failure run"), QStringLiteral("Stays"),
                                      QStringLiteral("Destructions"), QStringLiteral("Check")}));
@@ -240,7 +239,8 @@ private Q_SLOTS:
 
         // Back to the settings' rules: no outcome column, none read.
         shell->store_rules(nullptr);
-        QTRY_VERIFY(table()->isColumnHidden(4) && table()->isColumnHidden(6));
+        QTRY_VERIFY(table()->isColumnHidden(ui::RecordsTable::stays_column) &&
+                    table()->isColumnHidden(ui::RecordsTable::destructions_column));
         QVERIFY(!words().contains(QStringLiteral("destructions counted")));
     }
 
