@@ -27,7 +27,9 @@ std::span<const TCommand> commands()
             "chance_within (with --within), expected_cost and the percentiles' costs\n"
             "(with --price), chance_within_budget (with --budget); null for never.\n"
             "Under --rules the prices are the rulebook's (no --price), and the JSON adds\n"
-            "rules, name, exact, chance_to_finish, expected_destructions and the costs.\n"
+            "rules, name, worked_out (false where the rulebook needs more work than a\n"
+            "query may take: every figure null), exact, chance_to_finish,\n"
+            "expected_destructions and the costs.\n"
             "Where the chances past a long walk are not worked out exactly, exact is\n"
             "false and such a figure is null, with <key>_low and <key>_high beside it\n"
             "(null for no bound); the words say \"at least\" or \"from ... to\".\n\n") +

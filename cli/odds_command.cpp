@@ -43,6 +43,7 @@ int odds_by_rulebook(const TArguments& arguments, const TSidePlan& plan,
             .field("max", std::uint64_t{plan.rules.max()})
             .field("from", std::uint64_t{plan.start})
             .field("target", std::uint64_t{plan.target})
+            .field("worked_out", odds.valid())
             .field("reachable", odds.reachable())
             .field("exact", odds.exact())
             .field("chance_to_finish", odds.chance_to_finish())

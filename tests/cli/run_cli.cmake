@@ -152,8 +152,9 @@ elseif(CASE STREQUAL "rules")
   expect_numbers("${out}" "rulebook" expected_presses=6 median=4 chance_within=0.5
                  expected_cost=80 max=2 expected_destructions=0)
   string(JSON exact GET "${out}" exact)
+  string(JSON worked_out GET "${out}" worked_out)
   string(JSON name GET "${out}" name)
-  if(NOT exact STREQUAL "ON" OR NOT name STREQUAL "Two steps")
+  if(NOT exact STREQUAL "ON" OR NOT worked_out STREQUAL "ON" OR NOT name STREQUAL "Two steps")
     message(FATAL_ERROR "rulebook odds: ${out}")
   endif()
   # Two prices on the way: the cost's percentiles are bounds, said so.
