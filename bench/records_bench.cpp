@@ -1,11 +1,14 @@
 // A player's records checked against the stated odds: 1,000 levels of 10^9
 // tries each (the goal: under 10 ms for the whole check, every level's test,
 // interval and power and the correction across them), with successes from
-// right on the stated rate to far off it. Also one level's exact test alone,
-// by tries, from a few hundred to 10^9.
+// right on the stated rate to far off it. The same under a rulebook whose
+// levels have four outcomes, every one counted (the multinomial test at
+// each level), from tries few enough to walk every table exactly to 10^9.
+// Also one level's exact test alone, by tries, from a few hundred to 10^9.
 //
 //   build/release/bench/korvex_records_bench --benchmark_min_time=0.05
 
+#include "engine/records/exact_multinomial.h"
 #include "engine/records/records_check.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +50,39 @@ BENCHMARK(BM_RecordsCheck)
     ->Arg(1'000'000)
     ->Arg(1'000)
     ->Unit(benchmark::kMillisecond);
+
+// Success 40 %, stay 30 %, drop 20 %, destruction 10 % at every level, the
+// failures split near those shares.
+void BM_MultinomialRecordsCheck(benchmark::State& state)
+{
+    TRulebook rules;
+    rules.levels.assign(1000, TLevelRule{0.4, 0.3, 0.2, 0.1, 1});
+    auto counts = records(static_cast<std::uint64_t>(state.range(0)), 1000);
+    for (TLevelCount& count : counts) {
+        const std::uint64_t failures = count.tries - count.successes;
+        count.stays = failures / 2;
+        count.drops = failures / 3;
+        count.destructions = failures - *count.stays - *count.drops;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(check_records(rules, counts));
+}
+BENCHMARK(BM_MultinomialRecordsCheck)
+    ->Arg(1'000'000'000)
+    ->Arg(1'000'000)
+    ->Arg(1'000)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond);
+
+// One level walked exactly, at the most tables the walk takes.
+void BM_MultinomialExact(benchmark::State& state)
+{
+    const std::vector<double> chances{0.4, 0.3, 0.2, 0.1};
+    const std::vector<std::uint64_t> counts{32, 25, 17, 8}; // 82 tries: 98,770 tables
+    for (auto _ : state)
+        benchmark::DoNotOptimize(multinomial_two_sided(counts, chances));
+}
+BENCHMARK(BM_MultinomialExact)->Unit(benchmark::kMillisecond);
 
 void BM_ExactTest(benchmark::State& state)
 {

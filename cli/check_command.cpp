@@ -1,7 +1,7 @@
 #include "cli/commands.h"
+#include "cli/input_file.h"
 #include "cli/json_writer.h"
 #include "cli/rules_options.h"
-#include "cli/utf8_names.h"
 #include "engine/odds/odds_text.h"
 #include "engine/records/records_csv.h"
 #include "engine/records/records_text.h"
@@ -9,25 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <vector>
 
 namespace korvex::cli {
 namespace {
-
-std::string read_all(const std::string& path)
-{
-    if (path == "-")
-        return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    std::ifstream file(path_from_utf8(path), std::ios::binary);
-    if (!file)
-        throw TUsageError("cannot read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::string percent(double chance) { return utf8(format_percent(chance)); }
 
@@ -59,7 +44,11 @@ void write_words(const TRecordsCheck& check, std::ostream& out)
             out << ": no tries yet\n";
             continue;
         }
-        if (level.observed_rate == level.stated_rate)
+        // A level tested over every outcome has that test's words; the
+        // others, success against failure.
+        if (level.multinomial)
+            out << ": " << outcomes_words(level);
+        else if (level.observed_rate == level.stated_rate)
             out << ": right on the stated rate";
         else
             out << ": a fair game gives a record this far off " << how_rare(level.test.p_value);
@@ -91,13 +80,16 @@ void write_words(const TRecordsCheck& check, std::ostream& out)
     out << " (smallest adjusted p-value " << p_words(check.p_value_adjusted) << ")\n";
 }
 
-void write_json(const TClimbParams& rules, const TRecordsCheck& check, std::ostream& out)
+void write_json(const TSideRules& rules, const TRecordsCheck& check, std::ostream& out)
 {
     TJsonWriter json;
-    json.begin_object()
-        .field("rate", std::uint64_t{rules.rate})
-        .field("safe", std::uint64_t{rules.safe})
-        .field("max", std::uint64_t{rules.max})
+    json.begin_object();
+    if (rules.rulebook)
+        json.field("rules", rules.file).field("name", rules.rulebook->name);
+    else
+        json.field("rate", std::uint64_t{rules.params.rate})
+            .field("safe", std::uint64_t{rules.params.safe});
+    json.field("max", std::uint64_t{rules.max()})
         .key("levels")
         .begin_array();
     for (const TLevelCheck& level : check.levels) {
@@ -117,6 +109,13 @@ void write_json(const TClimbParams& rules, const TRecordsCheck& check, std::ostr
             json.field("longest_failure_run", *level.count.longest_failure_run)
                 .field("streak_p_value", level.streak->p_value);
         }
+        for (const auto& [name, kept] : {std::pair{"stays", level.count.stays},
+                                         std::pair{"drops", level.count.drops},
+                                         std::pair{"destructions", level.count.destructions}})
+            if (kept)
+                json.field(name, *kept);
+        json.field("test", std::string(level.multinomial ? "multinomial" : "binomial"))
+            .field("exact", level.exact);
         json.end_object();
     }
     json.end_array()
@@ -131,23 +130,25 @@ void write_json(const TClimbParams& rules, const TRecordsCheck& check, std::ostr
 
 int run_check(std::span<const std::string_view> words, std::ostream& out)
 {
-    const TArguments arguments(words, {"rate", "safe", "max"});
+    const TArguments arguments(words, {"rate", "safe", "max", "rules"});
     if (arguments.operands().size() != 1)
         throw TUsageError("check takes one records file (or - for standard input)");
-    const TClimbParams rules = read_rules(arguments);
+    const TSideRules rules = read_side_rules(arguments);
     const std::string& path = arguments.operands().front();
-    const TRecordsCsv csv = read_records_csv(read_all(path));
+    const TRecordsCsv csv = read_records_csv(read_input(path, true));
     if (csv.error)
         throw TUsageError(path + ": " + csv.error->text());
     for (std::size_t i = 0; i < csv.counts.size(); ++i)
-        if (!stated_rate(rules, csv.counts[i].level))
+        if (csv.counts[i].level > rules.max())
             throw TUsageError(
                 path + ": " +
                 TRecordsCsvError{csv.lines[i], 1,
                                  std::string("level +") + std::to_string(csv.counts[i].level) +
-                                     " is above the maximum +" + std::to_string(rules.max)}
+                                     " is above the maximum +" + std::to_string(rules.max())}
                     .text());
-    const TRecordsCheck check = check_records(rules, csv.counts);
+    // The three rules are a rulebook too: a stay counted under them is one
+    // they never give.
+    const TRecordsCheck check = check_records(rules.as_rulebook(), csv.counts);
     if (arguments.flag("json"))
         write_json(rules, check, out);
     else

@@ -95,10 +95,12 @@ TAutoRunPlan read_goal(const TArguments& arguments)
 int run_simulate(std::span<const std::string_view> words, std::ostream& out)
 {
     const TArguments arguments(words,
-                               {"rate", "safe", "max", "until", "count", "seed", "log", "climbs"});
+                               {"rate", "safe", "max", "rules", "until", "count", "seed", "log",
+                                "climbs"});
     if (!arguments.operands().empty())
         throw TUsageError("simulate takes no operand: \"" + arguments.operands().front() + "\"");
-    const TClimbParams rules = read_rules(arguments);
+    const TSideRules side = read_side_rules(arguments);
+    const TClimbParams& rules = side.params;
     const TAutoRunPlan goal = read_goal(arguments);
     std::uint64_t seed = 0;
     if (const auto text = arguments.text("seed")) {
@@ -115,6 +117,7 @@ int run_simulate(std::span<const std::string_view> words, std::ostream& out)
     state.enchant_rate = rules.rate;
     state.safe_enchant = rules.safe;
     state.max_enchant = rules.max;
+    state.rules = side.rulebook; // the presses follow it where there is one
     if (!reachable(goal, state))
         throw TUsageError("the goal is never reached under these rules");
 
@@ -150,12 +153,19 @@ int run_simulate(std::span<const std::string_view> words, std::ostream& out)
     const TSessionFairness& fairness = session.fairness();
     const TSessionFairness::TPresses presses = fairness.presses();
     const TSessionFairness::TClimbs finished = fairness.climbs();
+    // Under a rulebook the climbs are counted but not placed in odds.
+    const std::uint64_t climb_count = side.rulebook ? climbs.finished().count : finished.count;
+    const auto placed = [&](double figure) {
+        return side.rulebook ? std::nullopt : std::optional(figure);
+    };
     if (arguments.flag("json")) {
         TJsonWriter json;
-        json.begin_object()
-            .field("rate", std::uint64_t{rules.rate})
-            .field("safe", std::uint64_t{rules.safe})
-            .field("max", std::uint64_t{rules.max})
+        json.begin_object();
+        if (side.rulebook)
+            json.field("rules", side.file).field("name", side.rulebook->name);
+        else
+            json.field("rate", std::uint64_t{rules.rate}).field("safe", std::uint64_t{rules.safe});
+        json.field("max", std::uint64_t{side.max()})
             .key("seed")
             .value(std::to_string(seed))
             .field("presses", state.total_count)
@@ -163,24 +173,31 @@ int run_simulate(std::span<const std::string_view> words, std::ostream& out)
             .field("failures", state.fail_count)
             .field("level", std::uint64_t{state.enchant_level})
             .field("record_level", std::uint64_t{state.record_level})
-            .field("climbs", finished.count)
+            .field("climbs", climb_count)
             .field("risky_presses", presses.risky)
             .field("risky_successes", presses.successes)
             .field("risky_p_value", presses.test.p_value)
-            .field("mean_percentile", finished.mean_percentile)
-            .field("luck_p_value", finished.luck.p_value)
-            .field("spread_p_value", finished.spread_bins > 0
-                                         ? std::optional(finished.spread.p_value)
-                                         : std::nullopt);
+            .field("mean_percentile", placed(finished.mean_percentile))
+            .field("luck_p_value", placed(finished.luck.p_value))
+            .field("spread_p_value", finished.spread_bins > 0 ? placed(finished.spread.p_value)
+                                                              : std::nullopt);
+        if (side.rulebook)
+            json.field("stays", state.stay_count)
+                .field("drops", state.drop_count)
+                .field("destructions", state.destroy_count)
+                .field("forced_successes", state.forced_count);
         out << json.end_object().text();
         return 0;
     }
     const TFairnessWords said = describe(fairness);
-    out << state.total_count << " presses at " << describe(rules) << " (seed " << seed
-        << "): " << state.success_count << " successes, " << state.fail_count
-        << (state.fail_count == 1 ? " failure, " : " failures, ") << finished.count
-        << (finished.count == 1 ? " climb" : " climbs") << " to the maximum; the item stands at +"
-        << state.enchant_level << "\n";
+    out << state.total_count << (side.rulebook ? " presses under " : " presses at ")
+        << describe(side) << " (seed " << seed << "): " << state.success_count << " successes, "
+        << state.fail_count << (state.fail_count == 1 ? " failure" : " failures");
+    if (side.rulebook)
+        out << " (" << state.stay_count << " stayed, " << state.drop_count << " dropped, "
+            << state.destroy_count << " destroyed the item)";
+    out << ", " << climb_count << (climb_count == 1 ? " climb" : " climbs")
+        << " to the maximum; the item stands at +" << state.enchant_level << "\n";
     for (const std::string* sentence :
          {&said.presses, &said.presses_odds, &said.luck, &said.luck_odds, &said.spread})
         if (!sentence->empty())

@@ -26,21 +26,11 @@ namespace {
 
 const QStringList csv_filters{QStringLiteral("CSV (*.csv)"), QStringLiteral("All files (*)")};
 
-// The chance a press succeeds at each level from +0 to the maximum, as the
-// rules in force state it.
-std::vector<double> stated_rates(const TEnchantState& state)
+// The rules in force as a rulebook: the stored one, or the one the three
+// settings make.
+TRulebook rules_in_force(const TEnchantState& state)
 {
-    std::vector<double> rates;
-    if (state.rules) {
-        for (const TLevelRule& rule : state.rules->levels)
-            rates.push_back(rule.success);
-        rates.push_back(0); // at the maximum no press succeeds
-        return rates;
-    }
-    const TClimbParams params = TClimbParams::of(state);
-    for (std::uint16_t level = 0; level <= params.max; ++level)
-        rates.push_back(stated_rate(params, level).value_or(0));
-    return rates;
+    return state.rules ? *state.rules : classic_rules(TClimbParams::of(state));
 }
 
 QString csv_error(const QString& path, std::size_t line, std::size_t column, const QString& what)
@@ -105,10 +95,10 @@ RecordsWindow::~RecordsWindow()
 
 void RecordsWindow::lay_out()
 {
-    auto* top = new QHBoxLayout;
-    top->setSpacing(7);
-    top->addWidget(table_, 3);
-    top->addWidget(chart_, 2);
+    top_ = new QHBoxLayout;
+    top_->setSpacing(7);
+    top_->addWidget(table_, 3);
+    top_->addWidget(chart_, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
@@ -122,7 +112,7 @@ void RecordsWindow::lay_out()
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(7, 7, 7, 4);
     window->setSpacing(6);
-    window->addLayout(top, 3);
+    window->addLayout(top_, 3);
     window->addWidget(words_, 2);
     window->addLayout(buttons);
 }
@@ -140,22 +130,34 @@ void RecordsWindow::Btn_CloseClick() { hide(); }
 
 void RecordsWindow::refresh()
 {
-    std::vector<double> stated = stated_rates(state_);
-    if (stated == stated_)
+    TRulebook rules = rules_in_force(state_);
+    if (rules_ && rules == *rules_)
         return;
-    stated_ = std::move(stated);
-    // The table's edited() recomputes where the levels change; the rates alone do not.
+    rules_ = std::move(rules);
+    stated_ = stated_rates(*rules_);
+    // The table's edited() recomputes where the levels or the outcomes
+    // shown change; the chances alone do not.
     const int levels = static_cast<int>(stated_.size()) - 1;
-    if (table_->rowCount() != levels)
-        table_->set_levels(levels);
-    else
+    const int rows_before = table_->rowCount();
+    const std::vector<int> columns_before = table_->typed_columns();
+    table_->set_levels(levels);
+    const TPossibleOutcomes outcomes = possible_outcomes(*rules_);
+    table_->set_outcomes(outcomes);
+    // The outcomes' columns take room from the chart, so the check keeps
+    // enough to be read.
+    const bool wide = outcomes.stays || outcomes.drops || outcomes.destructions;
+    top_->setStretch(0, wide ? 2 : 3);
+    top_->setStretch(1, wide ? 1 : 2);
+    if (table_->rowCount() == rows_before && table_->typed_columns() == columns_before)
         recompute();
 }
 
 void RecordsWindow::recompute()
 {
+    if (!rules_)
+        return;
     const std::vector<TLevelCount> counts = table_->counts();
-    const TRecordsCheck check = check_records(stated_, counts);
+    const TRecordsCheck check = check_records(*rules_, counts);
     write_records_words(*words_, describe_records(check), table_->first_problem().value_or(QString()));
 
     std::vector<RecordsChart::Level> levels(static_cast<std::size_t>(table_->rowCount()));

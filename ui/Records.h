@@ -5,8 +5,10 @@
 // theirs, whether any level still stands out after looking at them all,
 // how many more tries would tell, and how rare their longest runs of
 // failures are; a chart shows each level's rate with its interval over the
-// stated one. The stated rates are the settings' in force. Open… and Save
-// As… read and write the records as CSV.
+// stated one. The stated chances are those of the rules in force; where they
+// give stays, drops or destructions, the table asks for those too and each
+// level is tested over every outcome counted. Open… and Save As… read and
+// write the records as CSV.
 //
 // The parts are files of their own: the table (ui/RecordsTable), the chart
 // (ui/RecordsChart) and the words' runs (ui/RecordsText); the figures are
@@ -16,13 +18,16 @@
 // openRecords, saveRecords, Btn_Close.
 
 #include "engine/press/state.h"
+#include "engine/rules/rulebook.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenDialog.h"
 #include "ui/SaveDialog.h"
 #include "ui/ToolWindow.h"
 
+#include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QToolButton;
 
 namespace korvex::ui {
@@ -59,7 +64,8 @@ private:
     SaveDialog& save_dialog_;
     MessageBox message_box_;
     OpenDialog open_dialog_;
-    // The stated rate from +0 to the maximum, as last followed.
+    // The rules as last followed, and their stated rate from +0 to the maximum.
+    std::optional<TRulebook> rules_;
     std::vector<double> stated_;
 
     RecordsTable* table_;
@@ -68,6 +74,7 @@ private:
     QToolButton* open_button_;
     QToolButton* save_button_;
     QToolButton* close_button_;
+    QHBoxLayout* top_; // the table beside the chart
 };
 
 } // namespace korvex::ui

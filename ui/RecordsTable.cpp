@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace korvex::ui {
 namespace {
@@ -33,14 +34,28 @@ std::optional<std::uint64_t> cell_number(const QTableWidgetItem* item, bool& ok)
 
 QString level_name(int row) { return QStringLiteral("+%1").arg(row); }
 
+// The outcome columns with their name in a row's check.
+struct OutcomeColumn {
+    int column;
+    const char* name;
+};
+constexpr std::array<OutcomeColumn, 3> outcome_columns{
+    OutcomeColumn{RecordsTable::stays_column, "stays"},
+    OutcomeColumn{RecordsTable::drops_column, "drops"},
+    OutcomeColumn{RecordsTable::destructions_column, "destructions"}};
+
 } // namespace
 
-RecordsTable::RecordsTable(QWidget* parent) : QTableWidget(0, 4, parent)
+RecordsTable::RecordsTable(QWidget* parent) : QTableWidget(0, 7, parent)
 {
     setObjectName(QStringLiteral("recordsTable"));
     setAccessibleName(QStringLiteral("Records by level"));
     setHorizontalHeaderLabels({QStringLiteral("Tries"), QStringLiteral("Successes"),
-                               QStringLiteral("Longest failure run"), QStringLiteral("Check")});
+                               QStringLiteral("Longest failure run"), QStringLiteral("Stays"),
+                               QStringLiteral("Drops"), QStringLiteral("Destructions"),
+                               QStringLiteral("Check")});
+    for (const OutcomeColumn& outcome : outcome_columns)
+        setColumnHidden(outcome.column, true);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -48,8 +63,9 @@ RecordsTable::RecordsTable(QWidget* parent) : QTableWidget(0, 4, parent)
     // Room for a count in the millions in each number column (wider ones
     // scroll); the check takes the rest.
     const int number_width = fontMetrics().horizontalAdvance(QStringLiteral("99,999,999")) + 12;
-    for (int column = 0; column < check_column; ++column)
-        setColumnWidth(column, number_width);
+    for (int column = 0; column < columnCount(); ++column)
+        if (column != check_column)
+            setColumnWidth(column, number_width);
     horizontalHeader()->setSectionResizeMode(run_column, QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(check_column, QHeaderView::Stretch);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -66,7 +82,9 @@ void RecordsTable::set_levels(int levels)
     setRowCount(levels);
     for (int row = before; row < levels; ++row) {
         setVerticalHeaderItem(row, new QTableWidgetItem(level_name(row)));
-        for (int column = 0; column < check_column; ++column) {
+        for (int column = 0; column < columnCount(); ++column) {
+            if (column == check_column)
+                continue;
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             setItem(row, column, item);
@@ -95,7 +113,20 @@ RecordsTable::RowCheck RecordsTable::check_row(int row) const
         return {std::nullopt, QStringLiteral("successes is not a whole number")};
     if (!run_ok)
         return {std::nullopt, QStringLiteral("the run is not a whole number")};
-    if (!tries && !successes && !run)
+    // The outcomes shown; a hidden column is not the rules' and is not read.
+    std::array<std::optional<std::uint64_t>, outcome_columns.size()> outcomes;
+    bool blank = !tries && !successes && !run;
+    for (std::size_t i = 0; i < outcome_columns.size(); ++i) {
+        if (isColumnHidden(outcome_columns[i].column))
+            continue;
+        bool ok = true;
+        outcomes[i] = cell_number(item(row, outcome_columns[i].column), ok);
+        if (!ok)
+            return {std::nullopt,
+                    QStringLiteral("%1 is not a whole number").arg(QLatin1String(outcome_columns[i].name))};
+        blank = blank && !outcomes[i];
+    }
+    if (blank)
         return {};
     if (!tries)
         return {std::nullopt, QStringLiteral("tries missing")};
@@ -103,9 +134,17 @@ RecordsTable::RowCheck RecordsTable::check_row(int row) const
         return {std::nullopt, QStringLiteral("successes missing")};
     if (*successes > *tries)
         return {std::nullopt, QStringLiteral("more successes than tries")};
-    if (run && *run > *tries - *successes)
+    const std::uint64_t failures = *tries - *successes;
+    if (run && *run > failures)
         return {std::nullopt, QStringLiteral("a longer run than there were failures")};
-    return {TLevelCount{static_cast<std::uint16_t>(row), *tries, *successes, run}, {}};
+    std::uint64_t counted = 0;
+    for (const auto& outcome : outcomes)
+        counted += outcome.value_or(0);
+    if (counted > failures)
+        return {std::nullopt, QStringLiteral("more stays, drops and destructions than failures")};
+    return {TLevelCount{static_cast<std::uint16_t>(row), *tries, *successes, run, outcomes[0],
+                        outcomes[1], outcomes[2]},
+            {}};
 }
 
 void RecordsTable::show_check(int row)
@@ -128,8 +167,9 @@ void RecordsTable::show_check(int row)
     const QString description = check.problem.isEmpty()
                                     ? QString()
                                     : level_name(row) + QStringLiteral(": ") + check.problem;
-    for (int column = 0; column < check_column; ++column)
-        item(row, column)->setData(Qt::AccessibleDescriptionRole, description);
+    for (int column = 0; column < columnCount(); ++column)
+        if (column != check_column)
+            item(row, column)->setData(Qt::AccessibleDescriptionRole, description);
     filling_ = was_filling;
 }
 
@@ -164,8 +204,9 @@ void RecordsTable::set_counts(std::span<const TLevelCount> counts)
 {
     filling_ = true;
     for (int row = 0; row < rowCount(); ++row)
-        for (int column = 0; column < check_column; ++column)
-            item(row, column)->setText(QString());
+        for (int column = 0; column < columnCount(); ++column)
+            if (column != check_column)
+                item(row, column)->setText(QString());
     for (const TLevelCount& count : counts) {
         const int row = count.level;
         if (row >= rowCount())
@@ -174,6 +215,11 @@ void RecordsTable::set_counts(std::span<const TLevelCount> counts)
         item(row, successes_column)->setText(QString::number(count.successes));
         if (count.longest_failure_run)
             item(row, run_column)->setText(QString::number(*count.longest_failure_run));
+        for (const auto& [column, kept] : {std::pair{stays_column, count.stays},
+                                           std::pair{drops_column, count.drops},
+                                           std::pair{destructions_column, count.destructions}})
+            if (kept)
+                item(row, column)->setText(QString::number(*kept));
     }
     for (int row = 0; row < rowCount(); ++row)
         show_check(row);
@@ -192,12 +238,15 @@ void RecordsTable::paste_text(const QString& text)
         lines.removeFirst();
     const QModelIndex at = currentIndex();
     const int top = at.isValid() ? at.row() : 0;
-    const int left = at.isValid() ? std::min(at.column(), check_column - 1) : 0;
+    // Cells land in the columns shown, in their order on screen.
+    const std::vector<int> columns = typed_columns();
+    const auto from = std::find(columns.begin(), columns.end(), at.isValid() ? at.column() : 0);
+    const std::size_t left = from == columns.end() ? columns.size() - 1 : static_cast<std::size_t>(from - columns.begin());
     filling_ = true;
     for (int i = 0; i < lines.size() && top + i < rowCount(); ++i) {
         const QStringList cells = lines[i].split(QLatin1Char('\t'));
-        for (int j = 0; j < cells.size() && left + j < check_column; ++j)
-            item(top + i, left + j)->setText(cells[j].trimmed());
+        for (std::size_t j = 0; j < static_cast<std::size_t>(cells.size()) && left + j < columns.size(); ++j)
+            item(top + i, columns[left + j])->setText(cells[static_cast<int>(j)].trimmed());
         show_check(top + i);
     }
     filling_ = false;
@@ -231,6 +280,31 @@ void RecordsTable::keyPressEvent(QKeyEvent* event)
     QTableWidget::keyPressEvent(event);
 }
 
+std::vector<int> RecordsTable::typed_columns() const
+{
+    std::vector<int> columns;
+    for (int column = 0; column < columnCount(); ++column)
+        if (column != check_column && !isColumnHidden(column))
+            columns.push_back(column);
+    return columns;
+}
+
+void RecordsTable::set_outcomes(const TPossibleOutcomes& outcomes)
+{
+    const std::array<bool, outcome_columns.size()> shown{outcomes.stays, outcomes.drops,
+                                                         outcomes.destructions};
+    bool changed = false;
+    for (std::size_t i = 0; i < outcome_columns.size(); ++i) {
+        changed = changed || isColumnHidden(outcome_columns[i].column) == shown[i];
+        setColumnHidden(outcome_columns[i].column, !shown[i]);
+    }
+    if (!changed)
+        return;
+    for (int row = 0; row < rowCount(); ++row)
+        show_check(row);
+    Q_EMIT edited();
+}
+
 QModelIndex RecordsTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex from = currentIndex();
@@ -243,7 +317,7 @@ QModelIndex RecordsTable::moveCursor(CursorAction action, Qt::KeyboardModifiers 
         return model()->index(to.row() + 1, tries_column);
     if (action == MoveNext)
         return from;
-    return model()->index(to.row(), run_column);
+    return model()->index(to.row(), typed_columns().back());
 }
 
 } // namespace korvex::ui

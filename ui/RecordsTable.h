@@ -1,7 +1,9 @@
 #pragma once
 // The records as the player types them: a row a level (+0 up to the level
 // below the maximum) with its tries, successes and, where kept, the longest
-// run of failures in a row. It behaves as a spreadsheet does: Tab and the
+// run of failures in a row; and where the rules in force have them, the
+// stays, drops and destructions the player counted (columns shown only for
+// the outcomes the rules can give, each optional). It behaves as a spreadsheet does: Tab and the
 // arrows move between the cells, typing replaces a cell, Delete clears the
 // cells selected, and a paste of rows a spreadsheet copied (tab-separated,
 // with or without a header row) fills from the current cell on. The last
@@ -28,12 +30,21 @@ public:
     static constexpr int tries_column = 0;
     static constexpr int successes_column = 1;
     static constexpr int run_column = 2;
-    static constexpr int check_column = 3;
+    // Shown where the rules give them.
+    static constexpr int stays_column = 3;
+    static constexpr int drops_column = 4;
+    static constexpr int destructions_column = 5;
+    static constexpr int check_column = 6;
 
     explicit RecordsTable(QWidget* parent);
 
     // A row for each of `levels` levels from +0; the rows kept keep their text.
     void set_levels(int levels);
+    // The columns a player types into, as they stand on screen.
+    std::vector<int> typed_columns() const;
+    // Shows the columns of the outcomes the rules in force can give; the
+    // text of a hidden one is kept but not read.
+    void set_outcomes(const TPossibleOutcomes& outcomes);
     // The rows that make a count, in level order; rows left blank and rows
     // that fail their check are left out.
     std::vector<TLevelCount> counts() const;

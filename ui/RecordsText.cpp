@@ -31,7 +31,7 @@ void write_records_words(TLogSink& sink, const TRecordsWords& words, const QStri
             put(sink, "; " + level.interval);
         put(sink, "\r\n");
         std::string more;
-        for (const std::string* part : {&level.power, &level.streak})
+        for (const std::string* part : {&level.outcomes, &level.power, &level.streak})
             if (!part->empty())
                 more += (more.empty() ? "    " : "; ") + *part;
         if (!more.empty())

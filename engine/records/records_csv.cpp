@@ -9,9 +9,24 @@
 namespace korvex {
 namespace {
 
-constexpr std::array<std::string_view, 4> header_names{"level", "tries", "successes",
-                                                       "longest_failure_run"};
+constexpr std::array<std::string_view, 3> header_names{"level", "tries", "successes"};
 constexpr std::size_t required_columns = 3;
+
+// The columns that may follow, in any order, each at most once.
+enum class Extra : std::uint8_t { longest_failure_run, stays, drops, destructions };
+constexpr std::array<std::string_view, 4> extra_names{"longest_failure_run", "stays", "drops",
+                                                      "destructions"};
+
+std::optional<std::uint64_t>& extra_field(TLevelCount& count, Extra extra)
+{
+    switch (extra) {
+    case Extra::longest_failure_run: return count.longest_failure_run;
+    case Extra::stays: return count.stays;
+    case Extra::drops: return count.drops;
+    case Extra::destructions: break;
+    }
+    return count.destructions;
+}
 
 struct Field {
     std::string text;
@@ -175,7 +190,8 @@ TRecordsCsv read_records_csv(std::string_view text)
         result.lines.clear();
         return result;
     };
-    std::size_t columns = 0; // 0 until the header is read
+    std::size_t columns = 0;    // 0 until the header is read
+    std::vector<Extra> extras; // the columns after successes, in order
     std::map<std::uint64_t, std::size_t> line_of_level;
     while (!splitter.done()) {
         if (auto failed = splitter.next(row)) {
@@ -187,17 +203,32 @@ TRecordsCsv read_records_csv(std::string_view text)
         if (row.fields.empty())
             continue;
         if (columns == 0) {
-            if (row.fields.size() > header_names.size())
-                return fail(header_names.size() + 1,
-                            "more columns than level, tries, successes and "
-                            "longest_failure_run");
             for (std::size_t i = 0; i < std::max(row.fields.size(), required_columns); ++i) {
                 const std::string_view name =
                     i < row.fields.size() ? trimmed(row.fields[i].text) : "";
-                if (!same_name(name, header_names[i]))
-                    return fail(i + 1, "the header must be level,tries,successes; column " +
-                                           std::to_string(i + 1) + " is " +
-                                           (i < row.fields.size() ? quoted_text(name) : "missing"));
+                if (i < required_columns) {
+                    if (!same_name(name, header_names[i]))
+                        return fail(i + 1, "the header must be level,tries,successes; column " +
+                                               std::to_string(i + 1) + " is " +
+                                               (i < row.fields.size() ? quoted_text(name)
+                                                                      : "missing"));
+                    continue;
+                }
+                const auto known = std::find_if(
+                    extra_names.begin(), extra_names.end(),
+                    [&](std::string_view extra) { return same_name(name, extra); });
+                if (known == extra_names.end())
+                    return fail(i + 1, "column " + std::to_string(i + 1) + " is " +
+                                           quoted_text(name) +
+                                           "; after successes may come longest_failure_run, "
+                                           "stays, drops and destructions");
+                const auto extra = static_cast<Extra>(known - extra_names.begin());
+                if (const auto twice = std::find(extras.begin(), extras.end(), extra);
+                    twice != extras.end())
+                    return fail(i + 1, std::string(*known) + " is already column " +
+                                           std::to_string(required_columns + 1 +
+                                                          (twice - extras.begin())));
+                extras.push_back(extra);
             }
             columns = row.fields.size();
             continue;
@@ -221,17 +252,32 @@ TRecordsCsv read_records_csv(std::string_view text)
         if (count.successes > count.tries)
             return fail(3, std::string("successes (") + std::to_string(count.successes) +
                                ") are more than tries (" + std::to_string(count.tries) + ")");
-        // The run is optional, and may be left blank on a row.
-        if (row.fields.size() > required_columns && !trimmed(row.fields[3].text).empty()) {
-            std::uint64_t run = 0;
-            if (auto why = whole_number("longest_failure_run", row.fields[3].text, false, any, run))
-                return fail(4, *why);
-            const std::uint64_t failures = count.tries - count.successes;
-            if (run > failures)
-                return fail(4, std::string("longest_failure_run (") + std::to_string(run) +
-                                   ") is more than the failures (" + std::to_string(failures) +
-                                   ")");
-            count.longest_failure_run = run;
+        // Each column after successes is optional, and may be left blank on
+        // a row: not counted there.
+        const std::uint64_t failures = count.tries - count.successes;
+        std::uint64_t outcomes = 0; // stays, drops and destructions so far
+        for (std::size_t i = required_columns; i < row.fields.size(); ++i) {
+            if (trimmed(row.fields[i].text).empty())
+                continue;
+            const Extra extra = extras[i - required_columns];
+            const std::string_view name = extra_names[static_cast<std::size_t>(extra)];
+            std::uint64_t value = 0;
+            if (auto why = whole_number(name, row.fields[i].text, false, any, value))
+                return fail(i + 1, *why);
+            if (extra == Extra::longest_failure_run) {
+                if (value > failures)
+                    return fail(i + 1, std::string("longest_failure_run (") +
+                                           std::to_string(value) + ") is more than the failures (" +
+                                           std::to_string(failures) + ")");
+            } else {
+                if (value > failures - outcomes)
+                    return fail(i + 1, "stays, drops and destructions (" +
+                                           std::to_string(outcomes + value) +
+                                           " so far) are more than the failures (" +
+                                           std::to_string(failures) + ")");
+                outcomes += value;
+            }
+            extra_field(count, extra) = value;
         }
         if (const auto [seen, fresh] = line_of_level.emplace(level, row.line); !fresh)
             return fail(1, std::string("level +") + std::to_string(level) + " is already on line " +
@@ -249,23 +295,26 @@ TRecordsCsv read_records_csv(std::string_view text)
 
 std::string write_records_csv(std::span<const TLevelCount> counts)
 {
-    const bool runs = std::any_of(counts.begin(), counts.end(), [](const TLevelCount& count) {
-        return count.longest_failure_run.has_value();
-    });
-    std::string text;
-    for (std::size_t i = 0; i < (runs ? header_names.size() : required_columns); ++i) {
-        if (i > 0)
-            text += ',';
-        text += header_names[i];
+    // A column only where some count has it, in the reader's order.
+    std::vector<Extra> extras;
+    for (std::size_t i = 0; i < extra_names.size(); ++i) {
+        const auto extra = static_cast<Extra>(i);
+        if (std::any_of(counts.begin(), counts.end(), [&](TLevelCount count) {
+                return extra_field(count, extra).has_value();
+            }))
+            extras.push_back(extra);
     }
+    std::string text = "level,tries,successes";
+    for (const Extra extra : extras)
+        text += std::string(",") + std::string(extra_names[static_cast<std::size_t>(extra)]);
     text += "\r\n";
-    for (const TLevelCount& count : counts) {
+    for (TLevelCount count : counts) {
         text += std::to_string(count.level) + ',' + std::to_string(count.tries) + ',' +
                 std::to_string(count.successes);
-        if (runs) {
+        for (const Extra extra : extras) {
             text += ',';
-            if (count.longest_failure_run)
-                text += std::to_string(*count.longest_failure_run);
+            if (const auto value = extra_field(count, extra))
+                text += std::to_string(*value);
         }
         text += "\r\n";
     }

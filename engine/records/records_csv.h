@@ -2,10 +2,13 @@
 // A player's records as CSV (RFC 4180: fields quoted with doubled quotes
 // inside, CRLF or LF line ends), one level a row under the header
 //
-//   level,tries,successes[,longest_failure_run]
+//   level,tries,successes[,longest_failure_run][,stays][,drops][,destructions]
 //
-// so that a spreadsheet's export reads as it is. The fourth column, the
-// longest run of failures in a row at the level, is optional, on a row too. A level may be written
+// so that a spreadsheet's export reads as it is. The columns after
+// successes are optional, named by the header in any order, and may be
+// left blank on a row (not counted there): the longest run of failures in
+// a row at the level, and the failures that kept the item, dropped it or
+// destroyed it, which together are at most the failures. A level may be written
 // "+12"; blank lines are passed over; the header's names are read without
 // regard to case or surrounding spaces, as are the numbers' spaces.
 // Anything else wrong is named by its line (the line a row starts on) and
@@ -39,8 +42,8 @@ struct TRecordsCsv {
 
 TRecordsCsv read_records_csv(std::string_view text);
 
-// The counts in the same form, CRLF line ends as the RFC has them; the
-// fourth column only where some count has a run.
+// The counts in the same form, CRLF line ends as the RFC has them; each
+// optional column only where some count has it.
 std::string write_records_csv(std::span<const TLevelCount> counts);
 
 } // namespace korvex

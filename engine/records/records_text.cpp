@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace korvex {
 namespace {
@@ -52,6 +54,27 @@ std::string power(const TLevelCheck& level)
 
 } // namespace
 
+std::string outcomes_words(const TLevelCheck& level)
+{
+    if (!level.multinomial)
+        return {};
+    const TLevelCount& count = level.count;
+    std::vector<std::string> kinds;
+    for (const auto& [kept, one, many] :
+         {std::tuple{count.stays, "stay", "stays"}, std::tuple{count.drops, "drop", "drops"},
+          std::tuple{count.destructions, "destruction", "destructions"}})
+        if (kept)
+            kinds.push_back(counted(*kept) + ' ' + (*kept == 1 ? one : many));
+    std::string listed;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        listed += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
+    const std::string head = "with " + listed + " counted, a fair game ";
+    if (std::isinf(level.test.log_p) && level.test.log_p < 0)
+        return head + "never gives outcomes like these";
+    return head + "gives outcomes this far off " + (level.exact ? "" : "about ") +
+           often(level.test.log_p);
+}
+
 std::string rate_words(double rate)
 {
     const double whole = std::round(rate * 100);
@@ -76,6 +99,7 @@ TRecordsWords describe_records(const TRecordsCheck& check)
             line.interval = "the true rate is between " + percent(level.interval.low) + " and " +
                             percent(level.interval.high) + " (95 % sure)";
             line.power = power(level);
+            line.outcomes = outcomes_words(level);
             line.stands_out = level.p_adjusted < TRecordsCheck::significance_level;
         }
         if (level.streak)

@@ -28,6 +28,9 @@ struct TLevelWords {
     // "about 560 more tries would tell 35 % from 40 %", "enough tries to
     // tell 35 % from 40 %"; empty where no lower rate exists.
     std::string power;
+    // Where the test weighed every outcome counted (outcomes_words); empty
+    // otherwise.
+    std::string outcomes;
     // Off its stated rate even after the correction for looking at every level.
     bool stands_out = false;
 };
@@ -42,6 +45,13 @@ struct TRecordsWords {
 };
 
 TRecordsWords describe_records(const TRecordsCheck& check);
+
+// A level whose test weighed every outcome counted: "with 6 stays and 2
+// destructions counted, a fair game gives outcomes this far off 1 time in
+// 40", "about 1 time in 40" where the test is an approximation, "never
+// gives outcomes like these" where the rules rule one out. Empty for
+// a level tested on success against failure alone.
+std::string outcomes_words(const TLevelCheck& level);
 
 // A stated rate as the settings write it ("40 %"), in hundredths where it
 // is no whole percent.

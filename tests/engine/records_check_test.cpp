@@ -1,4 +1,5 @@
 #include "engine/records/detection_power.h"
+#include "engine/records/exact_multinomial.h"
 #include "engine/records/failure_runs.h"
 #include "engine/records/multiple_testing.h"
 #include "engine/records/records_check.h"
@@ -118,6 +119,54 @@ TEST(RecordsCheck, TakesAStatedRatePerLevel)
     EXPECT_NEAR(check.levels[1].test.p_value, 1, 1e-12);
     EXPECT_EQ(check.levels[2].test.p_value, 0);
     EXPECT_TRUE(check.looks_unfair());
+}
+
+// A rulebook's outcomes, each level against its own table: +0 with a drop
+// that can only stay there, +1 unprotected, +2 protected (destruction and
+// crystallization become drops). The chances each level's test is read
+// against are worked out by hand here.
+TEST(RecordsCheck, WeighsEveryOutcomeCounted)
+{
+    TRulebook rules;
+    rules.levels = {{0.5, 0.2, 0.1, 0.1, 1}, {0.4, 0.1, 0.2, 0.1, 1}, {0.5, 0.2, 0.1, 0.1, 1}};
+    rules.protection = {true, 2, TProtectedFailure::drops, 0};
+    const std::vector<TLevelCount> counts{
+        {0, 12, 6, {}, 5, {}, {}}, // stays counted: success, stay (0.2 + 0.1), rest
+        {1, 15, 6, 3, {}, {}, 2},  // destructions alone: success, destroy, rest
+        {2, 10, 4, {}, 1, 5, 0},   // every failure counted; none can be destroyed
+        {3, 8, 0, 5, 2, 3, 0},     // the maximum: every press crystallizes
+        {5, 0, 0, {}, {}, {}, {}}}; // no tries
+    // A level where nothing but success and failure remain is binomial.
+    const std::vector<TLevelCount> plain{{1, 15, 6, 3, {}, {}, {}}};
+    const TRecordsCheck check = check_records(rules, counts);
+    ASSERT_EQ(check.levels.size(), 5u);
+    const auto p_of = [](std::vector<std::uint64_t> x, std::vector<double> p) {
+        return multinomial_two_sided(x, p).test.p_value;
+    };
+    const std::vector<double> expected{p_of({6, 5, 1}, {0.5, 0.3, 0.2}),
+                                       p_of({6, 2, 7}, {0.4, 0.1, 0.5}),
+                                       p_of({4, 1, 5, 0}, {0.5, 0.2, 0.3, 0})};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(check.levels[i].multinomial) << i;
+        EXPECT_TRUE(check.levels[i].exact) << i;
+        EXPECT_NEAR(check.levels[i].test.p_value, expected[i], 1e-12) << i;
+    }
+    // At the maximum 0 of 8 against a stated 0 with nothing else possible:
+    // the stays and drops were never possible there.
+    EXPECT_EQ(check.levels[3].test.p_value, 0);
+    // Holm over the four levels with tries, the multinomial ones among them.
+    EXPECT_EQ(check.tested, 4u);
+    EXPECT_EQ(check.p_value_adjusted, 0);
+    EXPECT_TRUE(check.looks_unfair());
+    EXPECT_EQ(check.levels[4].p_adjusted, 1);
+
+    const TRecordsCheck binomial = check_records(rules, plain);
+    EXPECT_FALSE(binomial.levels[0].multinomial);
+    EXPECT_EQ(binomial.levels[0].test.p_value, binomial_exact_two_sided(15, 6, 0.4).p_value);
+    // Power and streaks stay on the success rate.
+    ASSERT_TRUE(check.levels[1].streak);
+    EXPECT_EQ(check.levels[1].streak->p_value, chance_of_failure_run(15, 3, 0.6).p_value);
+    EXPECT_EQ(check.levels[1].more_tries, binomial.levels[0].more_tries);
 }
 
 } // namespace

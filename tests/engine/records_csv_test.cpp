@@ -23,6 +23,15 @@ TEST(RecordsCsv, ReadsWhatASpreadsheetWrites)
     ASSERT_FALSE(runs.error) << runs.error->text();
     EXPECT_EQ(runs.counts, (std::vector<TLevelCount>{{12, 40, 14, 9}, {13, 5, 1, std::nullopt}}));
 
+    // The outcomes' columns by name in any order, each left blank where not
+    // counted.
+    const TRecordsCsv outcomes = read_records_csv(
+        "level,tries,successes,Destructions,stays,longest_failure_run\n"
+        "7,20,8,2,6,4\n8,10,3,,7,\n");
+    ASSERT_FALSE(outcomes.error) << outcomes.error->text();
+    EXPECT_EQ(outcomes.counts, (std::vector<TLevelCount>{{7, 20, 8, 4, 6, {}, 2},
+                                                         {8, 10, 3, {}, 7, {}, {}}}));
+
     const TRecordsCsv header_only = read_records_csv("level,tries,successes\n");
     EXPECT_FALSE(header_only.error);
     EXPECT_TRUE(header_only.counts.empty());
@@ -41,6 +50,11 @@ TEST(RecordsCsv, WritesWhatItReads)
                                        "3,100,67,\r\n12,40,14,9\r\n");
     EXPECT_EQ(read_records_csv(write_records_csv(runs)).counts, runs);
     EXPECT_EQ(write_records_csv({}), "level,tries,successes\r\n");
+
+    const std::vector<TLevelCount> outcomes{{7, 20, 8, {}, 6, {}, 2}, {8, 10, 3, {}, {}, {}, 1}};
+    EXPECT_EQ(write_records_csv(outcomes), "level,tries,successes,stays,destructions\r\n"
+                                           "7,20,8,6,2\r\n8,10,3,,1\r\n");
+    EXPECT_EQ(read_records_csv(write_records_csv(outcomes)).counts, outcomes);
 }
 
 struct BadLine {
@@ -74,9 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1,2,3\n", 1, 1, "the header must be level,tries,successes; column 1 is \"1\""},
         BadLine{"level,tries,successes\n1,2,1,4\n", 2, 4, "more columns than the header's 3"},
         BadLine{"level,tries,successes,longest_failure_run,x\n", 1, 5,
-                "more columns than level, tries, successes and longest_failure_run"},
+                "column 5 is \"x\"; after successes may come longest_failure_run, stays, "
+                "drops and destructions"},
         BadLine{"level,tries,successes,streak\n", 1, 4,
-                "the header must be level,tries,successes; column 4 is \"streak\""},
+                "column 4 is \"streak\"; after successes may come longest_failure_run, "
+                "stays, drops and destructions"},
+        BadLine{"level,tries,successes,drops,stays,DROPS\n", 1, 6, "drops is already column 4"},
+        BadLine{"level,tries,successes,stays\n1,9,5,a\n", 2, 4,
+                "stays is not a whole number: \"a\""},
+        BadLine{"level,tries,successes,stays,drops,destructions\n1,9,5,2,,3\n", 2, 6,
+                "stays, drops and destructions (5 so far) are more than the failures (4)"},
+        BadLine{"level,tries,successes,destructions\n1,9,9,1\n", 2, 4,
+                "stays, drops and destructions (1 so far) are more than the failures (0)"},
         BadLine{"level,tries,successes,longest_failure_run\n1,9,5,x\n", 2, 4,
                 "longest_failure_run is not a whole number: \"x\""},
         BadLine{"level,tries,successes,longest_failure_run\n1,9,5,5\n", 2, 4,

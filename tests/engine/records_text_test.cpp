@@ -70,5 +70,31 @@ TEST(RecordsText, OverallVerdict)
               "enough tries to tell 45 % from 50 %");
 }
 
+// The outcomes' sentence: exact at +0 (1 success, no stay, 3 destructions
+// in 4 tries at 1/2, 1/4, 1/4 comes 1 time in 8, worked by hand over the
+// 15 tables), "about" where the G-test answers at +1, "never" for a stay
+// the rules rule out at +2, and nothing where only success was counted.
+TEST(RecordsText, SaysTheOutcomesCounted)
+{
+    TRulebook rules;
+    rules.levels = {{0.5, 0.25, 0, 0.25, 1}, {0.5, 0.25, 0, 0.25, 1}, {0.5, 0, 0, 0, 1}};
+    const TRecordsCheck check = check_records(
+        rules, std::vector<TLevelCount>{{0, 4, 1, {}, 0, {}, 3},
+                                        {1, 1000, 500, {}, 270, {}, 230},
+                                        {2, 10, 5, {}, 1, {}, {}},
+                                        {3, 10, 0, {}, {}, {}, {}}});
+    const TRecordsWords words = describe_records(check);
+    ASSERT_EQ(words.levels.size(), 4u);
+    EXPECT_EQ(words.levels[0].outcomes, "with 0 stays and 3 destructions counted, a fair game "
+                                        "gives outcomes this far off 1 time in 8");
+    EXPECT_TRUE(words.levels[1].outcomes.starts_with(
+        "with 270 stays and 230 destructions counted, a fair game gives outcomes this far off "
+        "about "))
+        << words.levels[1].outcomes;
+    EXPECT_EQ(words.levels[2].outcomes,
+              "with 1 stay counted, a fair game never gives outcomes like these");
+    EXPECT_EQ(words.levels[3].outcomes, "");
+}
+
 } // namespace
 } // namespace korvex

@@ -5,6 +5,7 @@
 
 #include "support/shell_flow.h"
 #include "ui/Records.h"
+#include "ui/RecordsTable.h"
 #include "ui/Shell.h"
 
 #include <QApplication>
@@ -95,7 +96,8 @@ private Q_SLOTS:
         QCOMPARE(table()->currentColumn(), 0);
         type_cell(QStringLiteral("3"));
         type_cell(QStringLiteral("5"));
-        QCOMPARE(table()->item(13, 3)->text(), QStringLiteral("more successes than tries"));
+        QCOMPARE(table()->item(13, ui::RecordsTable::check_column)->text(),
+                 QStringLiteral("more successes than tries"));
         QCOMPARE(table()->item(13, 1)->data(Qt::AccessibleDescriptionRole).toString(),
                  QStringLiteral("+13: more successes than tries"));
         QVERIFY(words().startsWith(QStringLiteral("Left out until it is mended: +13")));
@@ -191,6 +193,55 @@ private Q_SLOTS:
         QCOMPARE(table()->item(12, 1)->text(), QStringLiteral("14"));
         QVERIFY(table()->item(12, 2)->text().isEmpty());
         QVERIFY(words().contains(QStringLiteral("at +3: 67 of 100, stated 67 %: right on the stated rate")));
+    }
+
+    // Under a rulebook whose +0 succeeds at 1/2, stays at 1/4 and is
+    // destroyed at 1/4, the table asks for stays and destructions (not
+    // drops), typed by keys in their order on screen. 1 success, no stay and
+    // 3 destructions in 4 tries has the chance 8/256; the tables no likelier
+    // (the 5 without a success and the 2 of 1 success with 3 alike) add to
+    // 32/256: 1 time in 8. Saved, the file has the two columns.
+    void outcomesOfTheRulebookInForce()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("outcomes.csv"));
+        form1().save_dialog().set_handler(
+            [&](QWidget*, const QString&, const QString&, const QStringList&) {
+                return std::optional<ui::SaveDialog::Choice>(ui::SaveDialog::Choice{path, 0});
+            });
+        TRulebook rules;
+        rules.levels = {{0.5, 0.25, 0, 0.25, 1}, {1, 0, 0, 0, 1}};
+        shell->store_rules(std::make_shared<const TRulebook>(rules));
+        open_records();
+        QCOMPARE(table()->rowCount(), 2);
+        QStringList shown;
+        for (int column = 0; column < table()->columnCount(); ++column)
+            if (!table()->isColumnHidden(column))
+                shown << table()->horizontalHeaderItem(column)->text();
+        QCOMPARE(shown, (QStringList{QStringLiteral("Tries"), QStringLiteral("Successes"),
+                                     QStringLiteral("Longest failure run"), QStringLiteral("Stays"),
+                                     QStringLiteral("Destructions"), QStringLiteral("Check")}));
+        go_to_row(0);
+        for (const char* cell : {"4", "1", "", "0", "3"})
+            type_cell(QString::fromLatin1(cell));
+        QCOMPARE(table()->currentRow(), 1);
+        QCOMPARE(table()->currentColumn(), 0);
+        QTRY_VERIFY2(words().contains(QStringLiteral(
+                         "with 0 stays and 3 destructions counted, a fair game gives outcomes "
+                         "this far off 1 time in 8")),
+                     qPrintable(words()));
+
+        QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QFile saved(path);
+        QTRY_VERIFY(saved.exists());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("level,tries,successes,stays,destructions\r\n0,4,1,0,3\r\n"));
+
+        // Back to the settings' rules: no outcome column, none read.
+        shell->store_rules(nullptr);
+        QTRY_VERIFY(table()->isColumnHidden(ui::RecordsTable::stays_column) &&
+                    table()->isColumnHidden(ui::RecordsTable::destructions_column));
+        QVERIFY(!words().contains(QStringLiteral("destructions counted")));
     }
 
     // A file the reader refuses is named by line and column in the box, and
