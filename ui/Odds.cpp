@@ -91,6 +91,7 @@ OddsWindow::OddsWindow(TEnchantState& state, const TClimbTracker& tracker, TSess
         setTabOrder(order[i - 1], order[i]);
 
     connect(fields_, &OddsPlanFields::edited, this, &OddsWindow::schedule_recompute);
+    connect(fields_, &OddsPlanFields::openRulesRequested, this, &OddsWindow::open_b_rules);
     connect(a_figures_->presses_field(), &QLineEdit::textEdited, this,
             &OddsWindow::schedule_recompute);
     // The plans are worked out once the events at hand are done: keys held
@@ -369,6 +370,22 @@ void OddsWindow::show_session()
         for (const TSession::TCurvePoint& point : session_.climb_curve())
             steps.emplace_back(point.presses, point.share);
     chart_group_->chart().set_session(std::move(steps));
+}
+
+void OddsWindow::open_b_rules()
+{
+    const RulesFiles::Opened opened = rules_files_.open(this);
+    if (!opened.refusal.isEmpty())
+        show_refusal(message_box_, opened.refusal);
+    if (!opened.rules) {
+        fields_->opened_b_rules(std::nullopt);
+        return;
+    }
+    // Listed by the rulebook's own name, or else as one from a file.
+    QString title = QString::fromStdString(opened.rules->name);
+    if (title.isEmpty())
+        title = QStringLiteral("From a file");
+    fields_->opened_b_rules(std::pair{title, *opened.rules});
 }
 
 void OddsWindow::StoreBClick()

@@ -38,6 +38,7 @@
 #include "engine/session/session.h"
 #include "ui/MessageBox.h"
 #include "ui/PlanWorker.h"
+#include "ui/RulesFiles.h"
 #include "ui/ToolWindow.h"
 
 #include <memory>
@@ -74,6 +75,8 @@ public:
     // The refusal box of "Store B as settings" goes through here, so a test
     // can answer it.
     MessageBox& message_box() { return message_box_; }
+    // B's "Open a rulebook file…" asks and reads through here.
+    RulesFiles& rules_files() { return rules_files_; }
 
 Q_SIGNALS:
     // "Export climbs…" (Ctrl+E) was clicked: the shell writes the CSV.
@@ -127,6 +130,7 @@ private:
     // them says so, naming it and its maximum.
     void show_rules_notice();
     void StoreBClick();
+    void open_b_rules();
 
     TEnchantState& state_;
     const TClimbTracker& tracker_;
@@ -135,6 +139,7 @@ private:
     // whether they were drawn (A the whole climb).
     std::optional<std::pair<std::uint64_t, bool>> steps_shown_;
     MessageBox message_box_;
+    RulesFiles rules_files_;
     Setup a_;
     Setup b_;
     // The answer shown (its within, budget, race and chart figures).

@@ -16,6 +16,11 @@ namespace korvex::ui {
 namespace {
 
 constexpr std::uint64_t max_rate = 100;
+// B's rules list: what each entry's data stands for, besides the index of
+// a rulebook in presets_.
+constexpr int own_rules = -1;
+constexpr int in_force = -2;
+constexpr int open_file = -3;
 constexpr std::uint64_t max_level = 65535; // what a 16-bit level can hold
 
 // A typed target within 1 (where there is a level to climb) and the maximum.
@@ -99,7 +104,7 @@ OddsPlanFields::OddsPlanFields(QWidget* parent, const TEnchantState& state)
         QStringLiteral("What B's presses follow: B's rate and safe level, the rulebook in force, "
                        "or a rulebook to start from"));
     rules_caption->setBuddy(b_rules_);
-    b_rules_->addItem(QStringLiteral("Rate and safe level"), -1);
+    b_rules_->addItem(QStringLiteral("Rate and safe level"), own_rules);
     const std::vector<TRulesPreset> presets = rules_presets(TClimbParams::of(state_));
     // The first is the settings' own rules, which B's fields already give.
     for (std::size_t i = 1; i < presets.size(); ++i) {
@@ -107,6 +112,7 @@ OddsPlanFields::OddsPlanFields(QWidget* parent, const TEnchantState& state)
         b_rules_->addItem(QString::fromStdString(presets[i].title),
                           static_cast<int>(presets_.size() - 1));
     }
+    b_rules_->addItem(QStringLiteral("Open a rulebook file\u2026"), open_file);
     sync_rules_choice();
     b_rate_->setText(QString::number(state_.enchant_rate));
     b_safe_->setText(QString::number(state_.safe_enchant));
@@ -131,7 +137,6 @@ OddsPlanFields::OddsPlanFields(QWidget* parent, const TEnchantState& state)
 
 void OddsPlanFields::sync_rules_choice()
 {
-    constexpr int in_force = -2;
     const int listed = b_rules_->findData(in_force);
     if (state_.rules) {
         const QString name = state_.rules->name.empty()
@@ -157,6 +162,11 @@ void OddsPlanFields::sync_rules_choice()
 
 void OddsPlanFields::b_rules_chosen()
 {
+    if (b_rules_->currentData().toInt() == open_file) {
+        Q_EMIT openRulesRequested();
+        return;
+    }
+    chosen_before_open_ = b_rules_->currentIndex();
     sync_rules_choice();
     // A typed target stays within the maximum of the rules chosen.
     if (whole_number(*b_target_).value_or(0) > b_max())
@@ -164,10 +174,23 @@ void OddsPlanFields::b_rules_chosen()
     Q_EMIT edited();
 }
 
+void OddsPlanFields::opened_b_rules(std::optional<std::pair<QString, TRulebook>> opened)
+{
+    if (!opened) {
+        b_rules_->setCurrentIndex(std::min(chosen_before_open_, b_rules_->count() - 2));
+        return;
+    }
+    presets_.push_back(std::make_shared<const TRulebook>(std::move(opened->second)));
+    const int at = b_rules_->findData(open_file);
+    b_rules_->insertItem(at, opened->first, static_cast<int>(presets_.size() - 1));
+    b_rules_->setCurrentIndex(at);
+    b_rules_chosen();
+}
+
 std::shared_ptr<const TRulebook> OddsPlanFields::b_rules() const
 {
     const int key = b_rules_->currentData().toInt();
-    if (key == -2)
+    if (key == in_force)
         return state_.rules;
     if (key >= 0 && static_cast<std::size_t>(key) < presets_.size())
         return presets_[static_cast<std::size_t>(key)];

@@ -9,7 +9,8 @@
 // Under a rulebook in force, A climbs under it (to its maximum, with the
 // failures in a row behind the item where the start follows it). B climbs
 // under the rules chosen in "Rules": its own rate and safe level, the
-// rulebook in force, or one of the rulebooks to start from.
+// rulebook in force, one of the rulebooks to start from, or one read from a
+// file.
 //
 // Object names: targetLevel, startLevel, startFollows, price, currency,
 // budget, bRate, bSafe, bTarget, bPrice, bRules; each caption is its
@@ -22,12 +23,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <array>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -66,6 +69,10 @@ public:
     QString b_safe_text() const;
     // The rulebook B climbs under; null: B's rate and safe level.
     std::shared_ptr<const TRulebook> b_rules() const;
+    // A rulebook read from a file for B: listed under `title` (before the
+    // entry that opens files) and chosen. Nothing chosen (cancelled or
+    // refused): B's choice goes back to what it was.
+    void opened_b_rules(std::optional<std::pair<QString, TRulebook>> opened);
 
     // Median, 90th, 99th; the 99.9th ends the chart.
     static constexpr std::array<double, 4> percentiles{0.5, 0.9, 0.99, 0.999};
@@ -73,6 +80,9 @@ public:
 Q_SIGNALS:
     // A field was edited by the user: the figures are out of date.
     void edited();
+    // "Open a rulebook file…" was chosen in B's rules: the window asks which
+    // file and answers with opened_b_rules.
+    void openRulesRequested();
 
 private:
     void start_edited();
@@ -106,6 +116,8 @@ private:
     // The rulebooks to start from B can climb under, made once so that a
     // choice keeps one rulebook (its figures are kept while it is the same).
     std::vector<std::shared_ptr<const TRulebook>> presets_;
+    // B's choice before "Open a rulebook file…", to go back to.
+    int chosen_before_open_ = 0;
 };
 
 } // namespace korvex::ui

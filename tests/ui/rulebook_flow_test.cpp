@@ -10,11 +10,13 @@
 #include "ui/log/LogView.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -174,12 +176,46 @@ private Q_SLOTS:
         QCOMPARE(control<QGroupBox>(window, "bOddsGroup")->title(),
                  QStringLiteral("B: odds to +3 from +2"));
 
-        // Stored from B, the rulebook stays in force; back to the classic
-        // rules the window is the settings' again.
+        // B from a file, its question answered here; a cancelled question
+        // leaves B's choice as it was. From +0 (E0 = 1 + E0/2 + E1/2,
+        // E1 = 1 + E0/2) the file's two steps take 6 presses on average.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("two.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format": "korvex-rules", "version": 1, "name": "Two steps", "levels": [
+                     {"success": 0.5, "stay": 0.5}, {"success": 0.5, "down": 0.5}]})");
+        file.close();
+        QString answer;
+        window.rules_files().set_open_handler(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return answer; });
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, "0");
+        rules->setFocus();
+        QTest::keyClick(rules, Qt::Key_End);
+        QTRY_COMPARE(rules->currentIndex(), 1); // cancelled: in force, as before
+        answer = path;
+        QTest::keyClick(rules, Qt::Key_End);
+        QTRY_COMPARE(rules->currentText(), QStringLiteral("Two steps"));
+        QTRY_COMPARE(figure("bExpectedPresses"), QStringLiteral("6"));
+        QCOMPARE(control<QGroupBox>(window, "bOddsGroup")->title(),
+                 QStringLiteral("B: odds to +2 from +0"));
+
+        // Stored from B, that rulebook is in force.
+        click(window, "storeB");
+        QTRY_COMPARE(form1().state().rules ? form1().state().rules->name : std::string(),
+                     std::string("Two steps"));
+        QTRY_COMPARE(figure("expectedPresses"), QStringLiteral("6"));
+
+        // Back to the classic rules the window is the settings' again; B
+        // keeps the file's rulebook it chose.
         shell->store_rules(nullptr);
         QVERIFY(!notice->isVisible());
-        QCOMPARE(rules->currentIndex(), 0);
-        QVERIFY(control<QLineEdit>(window, "bRate")->isEnabled());
+        QCOMPARE(rules->currentText(), QStringLiteral("Two steps"));
+        QCOMPARE(rules->findText(QStringLiteral("In force: Two steps")), -1);
+        QVERIFY(!control<QLineEdit>(window, "bRate")->isEnabled());
         QCOMPARE(control<QGroupBox>(window, "planGroup")->title(),
                  QStringLiteral("Plan (A, the stored settings)"));
     }
