@@ -123,11 +123,9 @@ void OddsFigures::show_figures(const TSetupOdds& odds, const std::vector<double>
     const double mean = odds.expected_presses();
     const double mean_log10 = odds.expected_presses_log10();
     const bool reachable = odds.reachable();
-    // with_money shows a sum wherever the price it is given is above 0.
-    const double priced = odds.priced() ? 1 : 0;
     show_figure(values_[0], with_money(presses_text(mean, mean_log10, reachable),
-                                       odds.expected_cost(), odds.expected_cost_log10(), priced,
-                                       currency));
+                                       odds.expected_cost(), odds.expected_cost_log10(),
+                                       odds.priced(), currency));
     // Without an end to the climb there is no end to crystallizing either.
     show_figure(values_[1], !reachable ? QStringLiteral("\u221e")
                                        : presses_text(odds.expected_crystallizations(),
@@ -148,7 +146,7 @@ void OddsFigures::show_figures(const TSetupOdds& odds, const std::vector<double>
             text = QStringLiteral("more than ") + qt(format_presses(walked));
         } else if (price) {
             text = with_money(text, cost_of(presses[i], *price), log10 + std::log10(*price),
-                              *price, currency);
+                              *price > 0, currency);
         }
         show_figure(values_[i + 2], text);
     }

@@ -20,10 +20,10 @@ QString presses_text(double presses, double log10_fallback, bool use_fallback)
                                                   : format_presses(presses));
 }
 
-QString with_money(const QString& presses, double cost, double cost_log10, double price,
+QString with_money(const QString& presses, double cost, double cost_log10, bool priced,
                    const QString& currency)
 {
-    if (!(price > 0))
+    if (!priced)
         return presses;
     QString money =
         qt(std::isinf(cost) && std::isfinite(cost_log10) ? format_presses_log10(cost_log10)

@@ -19,9 +19,10 @@ QString grouped(std::uint64_t count);
 // Presses, written from their logarithm where they do not fit a double.
 QString presses_text(double presses, double log10_fallback, bool use_fallback);
 
-// A figure in presses, and what they cost after it where a price is set:
-// "1096.9 presses · cost 548.5 gold", "· cost 548.5" without a currency.
-QString with_money(const QString& presses, double cost, double cost_log10, double price,
+// A figure in presses, and what they cost after it where presses are
+// priced: "1096.9 presses · cost 548.5 gold", "· cost 548.5" without a
+// currency.
+QString with_money(const QString& presses, double cost, double cost_log10, bool priced,
                    const QString& currency);
 
 // "off by at most 0.05 %" for an error bound, rounded up so that it still

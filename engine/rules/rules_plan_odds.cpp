@@ -73,6 +73,24 @@ bool TRulesOdds::cost_exact() const
     return valid_ && chain_->least_press_cost() == chain_->most_press_cost();
 }
 
+std::vector<double> TRulesOdds::chances_within(std::span<const double> presses) const
+{
+    std::vector<double> out;
+    out.reserve(presses.size());
+    for (const double k : presses)
+        out.push_back(chance_within(k));
+    return out;
+}
+
+std::vector<double> TRulesOdds::presses_for_chances(std::span<const double> chances) const
+{
+    std::vector<double> out;
+    out.reserve(chances.size());
+    for (const double chance : chances)
+        out.push_back(presses_for_chance(chance));
+    return out;
+}
+
 TBounded TRulesOdds::press_cost() const
 {
     if (!valid_)

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace korvex {
 
@@ -60,6 +62,9 @@ public:
     // The smallest whole K with chance_within(K) >= chance; 0 for a chance
     // of 0 or less, +inf where no K reaches it, NaN for NaN.
     double presses_for_chance(double chance) const;
+    // The same for many at once.
+    std::vector<double> chances_within(std::span<const double> presses) const;
+    std::vector<double> presses_for_chances(std::span<const double> chances) const;
     // The same, or where the walk ran out unsettled before reaching the
     // chance, the bounds: past the walk, and at most never.
     TBounded presses_for_chance_bounds(double chance) const;

@@ -126,24 +126,12 @@ TBounded TSetupOdds::chance_within_bounds(double presses) const
 
 std::vector<double> TSetupOdds::chances_within(std::span<const double> presses) const
 {
-    if (plan_)
-        return plan_->chances_within(presses);
-    std::vector<double> out;
-    out.reserve(presses.size());
-    for (const double k : presses)
-        out.push_back(rules_->chance_within(k));
-    return out;
+    return plan_ ? plan_->chances_within(presses) : rules_->chances_within(presses);
 }
 
 std::vector<double> TSetupOdds::presses_for_chances(std::span<const double> chances) const
 {
-    if (plan_)
-        return plan_->presses_for_chances(chances);
-    std::vector<double> out;
-    out.reserve(chances.size());
-    for (const double chance : chances)
-        out.push_back(rules_->presses_for_chance(chance));
-    return out;
+    return plan_ ? plan_->presses_for_chances(chances) : rules_->presses_for_chances(chances);
 }
 
 TBounded TSetupOdds::chance_within_budget(double budget) const

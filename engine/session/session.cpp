@@ -80,24 +80,14 @@ void TSession::place_pending()
 
 std::vector<double> TSession::chances_within(const std::vector<double>& presses)
 {
-    if (!fairness_.rules())
-        return odds().chances_within(presses);
-    std::vector<double> out;
-    out.reserve(presses.size());
-    for (const double k : presses)
-        out.push_back(rules_odds().chance_within(k));
-    return out;
+    return fairness_.rules() ? rules_odds().chances_within(presses)
+                             : odds().chances_within(presses);
 }
 
 std::vector<double> TSession::presses_for_chances(const std::vector<double>& chances)
 {
-    if (!fairness_.rules())
-        return odds().presses_for_chances(chances);
-    std::vector<double> out;
-    out.reserve(chances.size());
-    for (const double chance : chances)
-        out.push_back(rules_odds().presses_for_chance(chance));
-    return out;
+    return fairness_.rules() ? rules_odds().presses_for_chances(chances)
+                             : odds().presses_for_chances(chances);
 }
 
 const TRulesOdds& TSession::rules_odds()
