@@ -57,6 +57,8 @@ public:
 
     // The settings every figure below was made with.
     const TClimbParams& params() const { return params_; }
+    // The rulebook they were made under; null: the settings' rules.
+    const std::shared_ptr<const TRulebook>& rules() const { return rules_; }
     // Presses of the climb in progress; empty while none is.
     std::optional<std::uint64_t> current() const { return current_; }
 

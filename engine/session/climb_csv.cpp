@@ -58,14 +58,19 @@ bool TClimbCsvWriter::write_rows(std::size_t count)
     if (!out_.ok() || forgotten())
         return false;
     const std::size_t end = std::min(rows_, next_ + std::min(count, rows_ - next_));
-    if (next_ < end && !odds_)
+    const std::shared_ptr<const TRulebook>& rules = climbs_.rules();
+    const bool judged = !rules || rules->pity.kind == TPityKind::none;
+    if (next_ < end && rules && judged && !rules_odds_)
+        rules_odds_.emplace(*rules, 0, 0);
+    else if (next_ < end && !rules && !odds_)
         odds_.emplace(params_);
     new_lengths_.clear();
     for (std::size_t i = next_; i < end; ++i)
         if (chance_within_.try_emplace(climbs_.record(i).presses, 0.0).second)
             new_lengths_.push_back(static_cast<double>(climbs_.record(i).presses));
-    if (!new_lengths_.empty()) {
-        const std::vector<double> chances = odds_->chances_within(new_lengths_);
+    if (!new_lengths_.empty() && judged) {
+        const std::vector<double> chances = rules_odds_ ? rules_odds_->chances_within(new_lengths_)
+                                                        : odds_->chances_within(new_lengths_);
         for (std::size_t i = 0; i < chances.size(); ++i)
             chance_within_[static_cast<std::uint64_t>(new_lengths_[i])] = chances[i];
     }
@@ -77,13 +82,21 @@ bool TClimbCsvWriter::write_rows(std::size_t count)
             put_number(out_, value);
         }
         out_.put_bytes(",");
-        put_percent(out_, chance_within_[record.presses]);
+        const double chance = chance_within_[record.presses];
+        if (judged && !std::isnan(chance))
+            put_percent(out_, chance);
         out_.put_bytes(",");
         put_csv_field(out_, record.item);
-        for (const std::uint64_t value : {std::uint64_t{params_.rate}, std::uint64_t{params_.safe},
-                                          std::uint64_t{params_.max}}) {
-            out_.put_bytes(",");
-            put_number(out_, value);
+        if (rules) {
+            out_.put_bytes(",,,");
+            put_number(out_, rules->levels.size());
+        } else {
+            for (const std::uint64_t value : {std::uint64_t{params_.rate},
+                                              std::uint64_t{params_.safe},
+                                              std::uint64_t{params_.max}}) {
+                out_.put_bytes(",");
+                put_number(out_, value);
+            }
         }
         out_.put_bytes("\r\n");
     }

@@ -7,9 +7,14 @@
 // percentile: the share of all climbs, in percent to two decimals, that are
 // done within as many presses as this one took (the odds of TClimbOdds for
 // the climb's settings): 3.00 is a very lucky climb, 99.00 an unlucky one.
+// Under a rulebook the percentile is from the rulebook's own odds of a
+// whole climb, rate and safe are empty (the rulebook has its own per level)
+// and max is the rulebook's; under a pity rule, whose climbs' odds hang on
+// the failures in a row each started with, the percentile is empty.
 
 #include "engine/log/utf8_writer.h"
 #include "engine/odds/odds.h"
+#include "engine/rules/rules_plan_odds.h"
 #include "engine/session/climb.h"
 
 #include <cstddef>
@@ -50,6 +55,7 @@ private:
     std::uint64_t forgets_;
     TClimbParams params_;
     std::optional<TClimbOdds> odds_; // made with the first row
+    std::optional<TRulesOdds> rules_odds_; // likewise, under a rulebook
     std::unordered_map<std::uint64_t, double> chance_within_; // by a climb's presses
     std::vector<double> new_lengths_;
 };

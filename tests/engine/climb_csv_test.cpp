@@ -3,11 +3,13 @@
 // crystallizations, percentile and settings, and a name with commas, quotes
 // and line breaks comes back whole.
 
+#include "engine/rules/rulebook.h"
 #include "engine/session/climb_csv.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,33 @@ TEST(ClimbCsv, PercentilesAreRoundedToHundredths)
         {"2", "11", "4", "33.50", "Bow of Peril", "30", "1", "3"},
     };
     EXPECT_EQ(read_csv(export_csv(tracker)), expected);
+}
+
+// Under a rulebook the percentile is the rulebook's own: at +0 half the
+// presses succeed (the rest stay), so a climb of k presses to +1 is done
+// within k with 1 - 2^-k. Rate and safe are the rulebook's per level, left
+// empty; under pity the climbs aren't placed at all.
+TEST(ClimbCsv, UnderARulebookThePercentileAndMaximumAreItsOwn)
+{
+    TRulebook rules;
+    rules.levels = {{0.5, 0.5, 0, 0, 0}};
+    TEnchantState state;
+    state.max_enchant = 1; // the rulebook's maximum, for play's wrap
+    state.rules = std::make_shared<const TRulebook>(rules);
+    TClimbTracker tracker(state);
+    play(state, tracker, {true, false, false, false, true});
+    EXPECT_EQ(read_csv(export_csv(tracker)),
+              (std::vector<Row>{header,
+                                {"1", "1", "0", "50.00", "Bow of Peril", "", "", "1"},
+                                {"2", "3", "0", "87.50", "Bow of Peril", "", "", "1"}}));
+
+    rules.pity = {TPityKind::forced, 3, 0, 1};
+    state.rules = std::make_shared<const TRulebook>(rules);
+    state.enchant_level = 0;
+    TClimbTracker pity(state);
+    play(state, pity, {true});
+    EXPECT_EQ(read_csv(export_csv(pity)),
+              (std::vector<Row>{header, {"1", "1", "0", "", "Bow of Peril", "", "", "1"}}));
 }
 
 // Written in stretches while climbs go on: the rows are the climbs finished
